@@ -1,0 +1,20 @@
+// The keyboard and the screen, as the programs see them: one key at a time,
+// without echo or line editing, and an output stream that shows every
+// character at once on a terminal. Everything that knows about a platform
+// lives behind these three calls.
+#pragma once
+
+#include <cstdint>
+
+// Takes over the keyboard and sets up standard output. Call it first, before
+// anything is written, so that keys typed ahead are not echoed by the system.
+void openConsole();
+
+// One keystroke. An extended key (an arrow, a function key) arrives as 0 on
+// one call and its PC scan code on the next. Once input has ended, every call
+// gives 10, the line feed.
+std::uint8_t readKey();
+
+// Flushes standard output and gives the keyboard back as it was. Returns the
+// exit status: 1 when anything could not be written, else 0.
+int closeConsole();

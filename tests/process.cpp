@@ -1,0 +1,272 @@
+#include "process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+std::vector<char*> argvFor(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+void fill(Finished& result, int status) {
+  if (WIFEXITED(status)) {
+    result.exitCode = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+  }
+}
+
+// Reads both pipes to their end, whichever fills first.
+void collect(int outFd, int errFd, Finished& result) {
+  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  int open = (outFd >= 0) + (errFd >= 0);
+  if (outFd < 0) fds[0].fd = -1;
+  while (open > 0) {
+    if (poll(fds, 2, 10000) <= 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[i]->append(buffer, static_cast<size_t>(got));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+}
+
+Finished run(const std::string& program, std::string_view input,
+             const std::vector<std::string>& args, const char* stdoutPath, bool closedReader) {
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) std::abort();
+  std::vector<char*> argv = argvFor(program, args);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(in[0], 0);
+    if (stdoutPath != nullptr) {
+      const int fd = open(stdoutPath, O_WRONLY);
+      dup2(fd, 1);
+    } else {
+      dup2(out[1], 1);
+    }
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    signal(SIGPIPE, SIG_DFL);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  if (closedReader) {
+    close(out[0]);
+    out[0] = -1;
+  }
+  // Small inputs fit the pipe; a program that stops reading early must not
+  // block us, so a failed write is no error here.
+  signal(SIGPIPE, SIG_IGN);
+  size_t done = 0;
+  while (done < input.size()) {
+    const ssize_t wrote = write(in[1], input.data() + done, input.size() - done);
+    if (wrote <= 0) break;
+    done += static_cast<size_t>(wrote);
+  }
+  close(in[1]);
+  Finished result;
+  collect(out[0], err[0], result);
+  int status = 0;
+  waitpid(child, &status, 0);
+  fill(result, status);
+  return result;
+}
+
+std::string processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t paren = line.rfind(')');
+  return paren == std::string::npos || paren + 2 >= line.size() ? "" : line.substr(paren + 2, 1);
+}
+
+bool eventually(int timeoutMs, const auto& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+}  // namespace
+
+Finished runPiped(const std::string& program, std::string_view input,
+                  const std::vector<std::string>& args, const char* stdoutPath) {
+  return run(program, input, args, stdoutPath, false);
+}
+
+Finished runIntoClosedPipe(const std::string& program, std::string_view input) {
+  return run(program, input, {}, nullptr, true);
+}
+
+bool sameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+TerminalJob::TerminalJob(const std::string& program, const std::vector<std::string>& args) {
+  if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) std::abort();
+  tcgetattr(slave_, &original_);
+  int report[2];
+  if (pipe(report) != 0) std::abort();
+  std::vector<char*> argv = argvFor(program, args);
+
+  leader_ = fork();
+  if (leader_ == 0) {
+    close(master_);
+    close(report[0]);
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    const pid_t job = fork();
+    if (job == 0) {
+      // Take the terminal as the foreground job, as a shell hands it over.
+      signal(SIGTTOU, SIG_IGN);
+      setpgid(0, 0);
+      tcsetpgrp(slave_, getpid());
+      signal(SIGTTOU, SIG_DFL);
+      for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      const rlimit noCore = {0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      dup2(slave_, 0);
+      dup2(slave_, 1);
+      dup2(slave_, 2);
+      if (slave_ > 2) close(slave_);
+      close(report[1]);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    if (write(report[1], &job, sizeof job) != static_cast<ssize_t>(sizeof job)) _exit(126);
+    close(report[1]);
+    int status = 0;
+    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
+    _exit(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
+  }
+  close(report[1]);
+  if (read(report[0], &job_, sizeof job_) != static_cast<ssize_t>(sizeof job_)) job_ = -1;
+  close(report[0]);
+}
+
+TerminalJob::~TerminalJob() {
+  if (leader_ > 0) {
+    if (job_ > 0) kill(job_, SIGKILL);
+    waitpid(leader_, nullptr, 0);
+  }
+  close(master_);
+  close(slave_);
+}
+
+termios TerminalJob::settings() const {
+  termios now{};
+  tcgetattr(slave_, &now);
+  return now;
+}
+
+void TerminalJob::type(std::string_view keys) {
+  size_t done = 0;
+  while (done < keys.size()) {
+    const ssize_t wrote = write(master_, keys.data() + done, keys.size() - done);
+    if (wrote <= 0) break;
+    done += static_cast<size_t>(wrote);
+  }
+}
+
+void TerminalJob::drain(int timeoutMs) {
+  pollfd fd = {master_, POLLIN, 0};
+  while (poll(&fd, 1, timeoutMs) > 0) {
+    char buffer[4096];
+    const ssize_t got = read(master_, buffer, sizeof buffer);
+    if (got <= 0) return;
+    output_.append(buffer, static_cast<size_t>(got));
+    timeoutMs = 0;
+  }
+}
+
+bool TerminalJob::waitFor(std::string_view text, int timeoutMs) {
+  return eventually(timeoutMs, [&] {
+    drain(1);
+    return output_.find(text) != std::string::npos;
+  });
+}
+
+bool TerminalJob::waitForRaw(bool raw, int timeoutMs) {
+  return eventually(timeoutMs, [&] { return ((settings().c_lflag & ICANON) == 0) == raw; });
+}
+
+bool TerminalJob::waitStopped(int timeoutMs) {
+  return eventually(timeoutMs, [&] { return processState(job_) == "T"; });
+}
+
+Finished TerminalJob::finish(int timeoutMs) {
+  Finished result;
+  int status = 0;
+  const bool ended = eventually(timeoutMs, [&] {
+    drain(1);
+    return waitpid(leader_, &status, WNOHANG) == leader_;
+  });
+  if (!ended) return result;
+  leader_ = -1;
+  drain(20);
+  result.out = output_;
+  const int code = WEXITSTATUS(status);
+  if (code > 128) {
+    result.signal = code - 128;
+  } else {
+    result.exitCode = code;
+  }
+  return result;
+}
+
+std::string TerminalJob::leftover() {
+  termios raw = settings();
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(slave_, TCSANOW, &raw);
+  std::string left;
+  char buffer[256];
+  ssize_t got = 0;
+  while ((got = read(slave_, buffer, sizeof buffer)) > 0)
+    left.append(buffer, static_cast<size_t>(got));
+  tcsetattr(slave_, TCSANOW, &original_);
+  return left;
+}
+
+void TerminalJob::sendSignal(int signalNumber) const {
+  kill(job_, signalNumber);
+}

@@ -1,0 +1,68 @@
+// Runs the real programs as child processes, through pipes or in a
+// pseudo-terminal, and hands back the exact bytes they wrote.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Finished {
+  std::string out;
+  std::string err;
+  int exitCode = -1;  // -1 when ended by a signal
+  int signal = 0;     // the signal that ended it, or 0
+};
+
+// Standard input is a pipe holding `input`; standard output and standard
+// error are pipes, unless `stdoutPath` names a file to open instead.
+Finished runPiped(const std::string& program, std::string_view input,
+                  const std::vector<std::string>& args = {}, const char* stdoutPath = nullptr);
+
+// Standard output is a pipe whose reader has already gone.
+Finished runIntoClosedPipe(const std::string& program, std::string_view input);
+
+// A program running as the foreground job of its own pseudo-terminal, with a
+// parent in its session the way a shell would be, so that it can be stopped
+// and continued as from a shell.
+class TerminalJob {
+ public:
+  explicit TerminalJob(const std::string& program, const std::vector<std::string>& args = {});
+  ~TerminalJob();
+  TerminalJob(const TerminalJob&) = delete;
+  TerminalJob& operator=(const TerminalJob&) = delete;
+
+  // Settings of the terminal as the job's keyboard has them now.
+  termios settings() const;
+  // The settings the terminal had before the program started.
+  const termios& original() const { return original_; }
+
+  void type(std::string_view keys);
+  // Waits until everything written so far contains `text`; false on timeout.
+  bool waitFor(std::string_view text, int timeoutMs = 5000);
+  // Waits until the terminal's settings satisfy `raw` == (ICANON is off).
+  bool waitForRaw(bool raw, int timeoutMs = 5000);
+  // Waits for the job to end and gives everything it wrote.
+  Finished finish(int timeoutMs = 10000);
+  // True once the job is stopped (state T).
+  bool waitStopped(int timeoutMs = 5000);
+  // Bytes still waiting on the terminal for whoever reads it next.
+  std::string leftover();
+
+  void sendSignal(int signalNumber) const;
+  const std::string& output() const { return output_; }
+
+ private:
+  void drain(int timeoutMs);
+
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t leader_ = -1;  // plays the shell
+  pid_t job_ = -1;     // the program
+  termios original_{};
+  std::string output_;
+};
+
+bool sameSettings(const termios& a, const termios& b);
