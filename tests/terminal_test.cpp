@@ -183,3 +183,19 @@ TEST(Terminal, StopRestoresAndContinueGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mangle pasted right behind the command, before the program has the
+// terminal, is still read whole.
+TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
+  TerminalJob job(UNTESKARO_PATH);
+  job.type(kFred);
+  const Finished run = job.finish();
+  const std::string tail = "\r\nFRED" + std::string(12, ' ') + kServer;
+  ASSERT_GE(run.out.size(), tail.size()) << run.out;
+  EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
+  expectRestored(job);
+}
+
+}  // namespace
