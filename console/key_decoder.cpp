@@ -105,8 +105,8 @@ bool isIntermediate(std::uint8_t byte) {
 }  // namespace
 
 void KeyDecoder::emit(std::uint8_t code) {
-  queue_[tail_] = code;
-  tail_ = static_cast<std::uint8_t>((tail_ + 1) % kQueueSize);
+  queue_[(head_ + queued_) % kQueueSize] = code;
+  ++queued_;
 }
 
 void KeyDecoder::emitExtended(std::uint8_t scanCode) {
@@ -117,6 +117,7 @@ void KeyDecoder::emitExtended(std::uint8_t scanCode) {
 std::uint8_t KeyDecoder::takeKey() {
   const std::uint8_t code = queue_[head_];
   head_ = static_cast<std::uint8_t>((head_ + 1) % kQueueSize);
+  --queued_;
   return code;
 }
 
@@ -167,6 +168,8 @@ void KeyDecoder::ground(std::uint8_t byte) {
     emit(kBackspace);
   } else if (byte == kEscape) {
     state_ = State::kEscape;
+  } else if (byte == 0) {
+    emitExtended(scan::kCtrlAt);
   } else if (byte < 0x80) {
     emit(byte);
   } else if (byte >= 0xC2 && byte <= 0xF4) {

@@ -21,6 +21,9 @@ inline constexpr std::uint8_t kDelete = 83;
 inline constexpr std::uint8_t kF11 = 133;
 inline constexpr std::uint8_t kF12 = 134;
 inline constexpr std::uint8_t kShiftTab = 15;
+// Ctrl+@ (Ctrl+Space on most terminals) sends a NUL byte; the PC keyboard
+// gives it as an extended key, so a lone 0 is never left without its scan code.
+inline constexpr std::uint8_t kCtrlAt = 3;
 // A sequence we do not know still reads as one extended key. 0xFF is no PC
 // scan code, so it cannot be mistaken for a real key.
 inline constexpr std::uint8_t kUnknown = 0xFF;
@@ -44,7 +47,7 @@ class KeyDecoder {
   void timeOut();
 
   // True when a key is ready to be taken.
-  bool hasKey() const { return head_ != tail_; }
+  bool hasKey() const { return queued_ != 0; }
 
   // True while the bytes so far do not yet make a whole key, so more bytes
   // are worth waiting for.
@@ -72,13 +75,12 @@ class KeyDecoder {
   void emitExtended(std::uint8_t scanCode);
   void finish();
 
-  // A push gives at most three codes (0 and a scan code for a broken-off
-  // sequence, then the byte that broke it), and keys are taken before the
-  // next push, so four always suffice.
+  // One push gives at most two extended keys (a sequence broken off by a NUL
+  // byte), and keys are taken before the next push.
   static constexpr int kQueueSize = 4;
   std::uint8_t queue_[kQueueSize] = {};
   std::uint8_t head_ = 0;
-  std::uint8_t tail_ = 0;
+  std::uint8_t queued_ = 0;
 
   std::uint8_t erase_;
   State state_ = State::kGround;

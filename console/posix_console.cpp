@@ -60,6 +60,7 @@ void onTerminatingSignal(int signalNumber) {
   std::signal(signalNumber, SIG_DFL);
   // Delivered when the handler returns, so the program ends by this signal.
   std::raise(signalNumber);
+  // cppcheck-suppress unreachableCode ; raise returns: the signal is blocked in its handler
   errno = savedErrno;
 }
 

@@ -98,6 +98,9 @@ TEST(KeyDecoder, EscapeAloneAndUnknownSequences) {
       {"unfinished CSI", {0x1b, '[', '1', kWait}, {0, 255}},
       {"unfinished SS3", {0x1b, 'O', kWait}, {0, 255}},
       {"CSI broken off by Enter", bytes("\x1b[1\r"), {0, 255, 13}},
+      {"NUL is Ctrl+@, an extended key", {0}, {0, 3}},
+      {"CSI broken off by NUL: two extended keys", {0x1b, '[', 0}, {0, 255, 0, 3}},
+      {"SS3 broken off by NUL", {0x1b, 'O', 0}, {0, 255, 0, 3}},
       {"a long parameter stays one key", bytes("\x1b[123456789012345678~"), {0, 255}},
   });
 }
@@ -126,7 +129,7 @@ TEST(KeyDecoder, PlainBytesAndBackspace) {
   std::vector<int> all;
   std::vector<int> expected;
   for (int value = 0; value < 128; ++value) {
-    if (value == 0x1b) continue;
+    if (value == 0x1b || value == 0) continue;
     all.push_back(value);
     expected.push_back(value == kErase ? 8 : value);
   }

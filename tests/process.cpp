@@ -19,8 +19,30 @@
 
 namespace {
 
+// Words to run each program under, such as a memory checker, from
+// TESKARO_TEST_WRAPPER; they stay alive for the life of the test process.
+const std::vector<std::string>& wrapper() {
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> out;
+    const char* text = std::getenv("TESKARO_TEST_WRAPPER");
+    std::string word;
+    for (const char* p = text == nullptr ? "" : text;; ++p) {
+      if (*p == ' ' || *p == '\0') {
+        if (!word.empty()) out.push_back(word);
+        word.clear();
+        if (*p == '\0') break;
+      } else {
+        word += *p;
+      }
+    }
+    return out;
+  }();
+  return words;
+}
+
 std::vector<char*> argvFor(const std::string& program, const std::vector<std::string>& args) {
   std::vector<char*> argv;
+  for (const std::string& word : wrapper()) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -75,7 +97,7 @@ Finished run(const std::string& program, std::string_view input,
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     signal(SIGPIPE, SIG_DFL);
-    execv(program.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(in[0]);
@@ -167,7 +189,7 @@ TerminalJob::TerminalJob(const std::string& program, const std::vector<std::stri
       dup2(slave_, 2);
       if (slave_ > 2) close(slave_);
       close(report[1]);
-      execv(program.c_str(), argv.data());
+      execvp(argv[0], argv.data());
       _exit(127);
     }
     if (write(report[1], &job, sizeof job) != static_cast<ssize_t>(sizeof job)) _exit(126);

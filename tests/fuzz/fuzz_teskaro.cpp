@@ -1,0 +1,81 @@
+// teskaro's main driven by any keys, against a plain model of its rules.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/fuzz/scripted_console.h"
+
+int teskaroMain(int argc, char** argv);
+
+namespace {
+
+const char* const kHelp =
+    "\nTESKARO - converts a NetBIOS name into the mangle that is\n"
+    "sent across the wire when communications are established\n"
+    "with another NetBIOS machine. Note however the 16th byte of\n"
+    "is assumed to be blank - the 16th byte denotes the service\n"
+    "with which the NetBIOS name is registered - eg 03h for the\n"
+    "Messenger Service.\n\n";
+
+struct Model {
+  std::string out;
+  std::size_t keysRead = 0;
+};
+
+// The rules in their plainest form: keys end the entry below 20 taken as
+// signed, are stored as typed, and below 19 become spaces in the mangle.
+Model model(bool help, const std::uint8_t* keys, std::size_t size) {
+  Model m;
+  if (help) m.out += kHelp;
+  m.out += "Enter NetBIOS name: ";
+  int name[16];
+  for (int& byte : name) byte = ' ';
+  for (int i = 0; i < 15; ++i) {
+    const int key = static_cast<std::size_t>(i) < size ? keys[i] : 10;
+    ++m.keysRead;
+    name[i] = key;
+    const int asSigned = key >= 128 ? key - 256 : key;
+    if (asSigned < 20) {
+      m.out += ' ';
+      break;
+    }
+    m.out += static_cast<char>(key);
+  }
+  m.out += "\n\nMangled : ";
+  for (int byte : name) {
+    if (byte >= 'a' && byte <= 'z') byte -= 32;
+    if ((byte >= 128 ? byte - 256 : byte) < 19) byte = 32;
+    m.out += static_cast<char>('A' + byte / 16);
+    m.out += static_cast<char>('A' + byte % 16);
+  }
+  return m;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const bool help = (data[0] & 1) != 0;
+  const std::uint8_t* keys = data + 1;
+  const std::size_t count = size - 1;
+
+  char* written = nullptr;
+  std::size_t length = 0;
+  FILE* capture = open_memstream(&written, &length);
+  FILE* const screen = stdout;
+  stdout = capture;
+  scripted::load(keys, count);
+  char program[] = "teskaro";
+  char argument[] = "-h";
+  char* argv[] = {program, help ? argument : nullptr, nullptr};
+  const int status = teskaroMain(help ? 2 : 1, argv);
+  std::fflush(capture);
+  stdout = screen;
+  const std::string out(written, length);
+  std::fclose(capture);
+  std::free(written);
+
+  const Model expected = model(help, keys, count);
+  if (status != 0 || out != expected.out || scripted::keysRead() != expected.keysRead) std::abort();
+  return 0;
+}

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time
+# (FUZZ_SECONDS, 30 by default), starting from the committed seeds. Any
+# finding fails the run and leaves its input as crash-* in the build folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-30}
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+for target in key_decoder teskaro unteskaro; do
+  mkdir -p "$work/$target"
+  echo "fuzz: $target for ${seconds}s"
+  (cd build/fuzz && "./tests/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=0 \
+    "$work/$target" "../../tests/fuzz/corpus/$target" 2>"$work/$target.log") || {
+    tail -n 40 "$work/$target.log" >&2
+    exit 1
+  }
+  grep -E '^Done' "$work/$target.log" || true
+done

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs every end-to-end case of both programs under valgrind's memcheck and
+# insists on no memory errors and no heap allocation at all.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --preset default >/dev/null
+cmake --build --preset default >/dev/null
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+# Under valgrind a program does not stop on its own raise(SIGTSTP), so the
+# stop-and-continue case runs only natively.
+TESKARO_TEST_WRAPPER="valgrind --tool=memcheck --error-exitcode=99 --log-file=$logs/%p.log" \
+  ctest --preset default -j "$(nproc)" -R '^(Encoder|Decoder|RoundTrip|EncoderAtTerminal|DecoderAtTerminal|Terminal)\.' \
+  -E '^Terminal\.StopRestoresAndContinueGoesOn$'
+
+runs=0
+bad=0
+for log in "$logs"/*.log; do
+  runs=$((runs + 1))
+  if ! grep -q 'total heap usage: 0 allocs' "$log" || ! grep -q 'ERROR SUMMARY: 0 errors' "$log"; then
+    bad=$((bad + 1))
+    echo "memcheck: $(grep -E 'Command:|heap usage|ERROR SUMMARY' "$log" | tr -s ' ')" >&2
+  fi
+done
+echo "memcheck: $runs runs, $bad with memory errors or heap allocations"
+[ "$runs" -gt 0 ] && [ "$bad" -eq 0 ]
