@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs into a temporary prefix and checks what lands there, lints the
+# manual pages, then builds the Debian package and checks it with lintian.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+echo "package: manual pages"
+lint=$(mandoc -T lint -W warning encoder/teskaro.1 decoder/unteskaro.1 || true)
+[ -z "$lint" ] || { echo "$lint" >&2; exit 1; }
+
+cmake --preset default >/dev/null
+cmake --build --preset default >/dev/null
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+echo "package: cmake --install"
+cmake --install build/default --prefix "$prefix" >/dev/null
+for file in bin/teskaro bin/unteskaro share/man/man1/teskaro.1 share/man/man1/unteskaro.1 \
+  share/doc/teskaro/README.md; do
+  [ -f "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
+done
+[ -x "$prefix/bin/teskaro" ] && [ -x "$prefix/bin/unteskaro" ]
+
+expected='Enter NetBIOS name: fred 
+
+Mangled : EGFCEFEECACACACACACACACACACACACA'
+got=$(printf 'fred\r' | "$prefix/bin/teskaro")
+[ "$got" = "$expected" ] || { echo "installed teskaro wrote: $got" >&2; exit 1; }
+expected='
+Enter the 32 characters of the mangle: EGFCEFEECACACACACACACACACACACACA
+FRED            
+Registered with the Server Service [20h]'
+got=$(printf 'EGFCEFEECACACACACACACACACACACACA' | "$prefix/bin/unteskaro")
+[ "$got" = "$expected" ] || { echo "installed unteskaro wrote: $got" >&2; exit 1; }
+
+echo "package: cpack -G DEB"
+rm -f build/default/*.deb
+(cd build/default && cpack -G DEB >/dev/null)
+deb=$(ls build/default/teskaro_*.deb)
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb"
+for field in Package Version Maintainer Section Description Depends; do
+  dpkg-deb --field "$deb" "$field" | grep -q . || { echo "no $field field" >&2; exit 1; }
+done
+[ "$(dpkg-deb --field "$deb" Section)" = net ]
+dpkg-deb --contents "$deb" | grep -q './usr/share/man/man1/unteskaro.1.gz'
+
+echo "package: lintian"
+report=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null || true)
+echo "$report"
+if echo "$report" | grep -q '^E:'; then exit 1; fi
+echo "package: ok"
