@@ -1,0 +1,111 @@
+// The console on MS-DOS: keys from DOS direct console input (int 21h, 07h),
+// output through int 21h, 40h. Standard output is a text stream, so "\n" is
+// written as CR LF.
+#include <cstdint>
+#include <cstdio>
+
+#include "console/console.h"
+
+namespace {
+
+bool writeFailed = false;
+bool inputIsFile = false;
+bool inputEnded = false;
+
+// AX in, AX out, with the carry flag that DOS sets on an error.
+struct DosResult {
+  std::uint16_t ax;
+  std::uint16_t dx;
+  bool carry;
+};
+
+DosResult dos(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
+  std::uint8_t carry = 0;
+  asm volatile("int $0x21\n\tsetc %2"
+               : "+a"(ax), "+d"(dx), "=qm"(carry)
+               : "b"(bx), "c"(cx)
+               : "memory", "cc");
+  return {ax, dx, carry != 0};
+}
+
+void writeBytes(const char* bytes, std::uint16_t count) {
+  if (count == 0) return;
+  // DS:DX is the buffer; in a .COM file every segment is the same.
+  const auto offset = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(bytes));
+  const DosResult result = dos(0x4000, 1, count, offset);
+  if (result.carry || result.ax != count) writeFailed = true;
+}
+
+// Output collects into a small buffer, flushed at the end of each call, so
+// a prompt or an echoed key still reaches the screen at once.
+class Output {
+ public:
+  void put(char c) {
+    if (c == '\n') add('\r');
+    add(c);
+  }
+  void flush() {
+    writeBytes(buffer_, used_);
+    used_ = 0;
+  }
+
+ private:
+  void add(char c) {
+    if (used_ == sizeof buffer_) flush();
+    buffer_[used_++] = c;
+  }
+  char buffer_[64];
+  std::uint16_t used_ = 0;
+};
+
+// DOS function 07h does not see the end of a redirected file: at the end it
+// gives whatever is in the buffer. So a file is asked for more first.
+bool fileAtEnd() {
+  return (dos(0x4406, 0).ax & 0xFF) == 0;
+}
+
+}  // namespace
+
+// Only "%c", "%s" and "%%" are used, with text between them.
+extern "C" int printf(const char* format, ...) {
+  __builtin_va_list args;
+  __builtin_va_start(args, format);
+  Output out;
+  for (const char* p = format; *p != '\0'; ++p) {
+    if (*p != '%') {
+      out.put(*p);
+      continue;
+    }
+    ++p;
+    if (*p == 'c') {
+      out.put(static_cast<char>(__builtin_va_arg(args, int)));
+    } else if (*p == 's') {
+      for (const char* s = __builtin_va_arg(args, const char*); *s != '\0'; ++s) out.put(*s);
+    } else if (*p == '%') {
+      out.put('%');
+    } else if (*p == '\0') {
+      break;
+    }
+  }
+  __builtin_va_end(args);
+  out.flush();
+  return 0;
+}
+
+void openConsole() {
+  // IOCTL: bit 7 of the device word is clear for a file.
+  const DosResult info = dos(0x4400, 0);
+  inputIsFile = !info.carry && (info.dx & 0x80) == 0;
+}
+
+std::uint8_t readKey() {
+  if (inputEnded || (inputIsFile && fileAtEnd())) {
+    inputEnded = true;
+    return 10;
+  }
+  return static_cast<std::uint8_t>(dos(0x0700).ax & 0xFF);
+}
+
+int closeConsole() {
+  return writeFailed ? 1 : 0;
+}

@@ -1,0 +1,102 @@
+// Both programs as whole processes, their keys coming through a pipe.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cases.h"
+#include "process.h"
+
+namespace {
+
+const char* pathOf(Program program) {
+  return program == Program::kEncoder ? TESKARO_PATH : UNTESKARO_PATH;
+}
+
+TEST(Piped, SharedCases) {
+  for (const Case& c : sharedCases()) {
+    SCOPED_TRACE(c.name);
+    const Finished run = runPiped(pathOf(c.program), c.keys, c.args);
+    EXPECT_EQ(run.out, c.expected);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+  }
+}
+
+// Every key code as the first key: below 20 (signed) it ends the entry, and
+// then only 19 keeps its own value; from 20 to 127 it is a name character.
+TEST(Encoder, EveryByteAsTheFirstKey) {
+  for (int value = 0; value < 256; ++value) {
+    SCOPED_TRACE(value);
+    const auto key = static_cast<char>(value);
+    const Finished run = runPiped(TESKARO_PATH, std::string(1, key) + "\r");
+    const bool ends = value < 20 || value >= 128;
+    std::string pair;
+    if (ends) {
+      pair = value == 19 ? "BD" : "CA";
+    } else {
+      const int upper = value >= 'a' && value <= 'z' ? value - 32 : value;
+      pair = {static_cast<char>('A' + upper / 16), static_cast<char>('A' + upper % 16)};
+    }
+    const std::string echo = ends ? " " : std::string(1, key) + " ";
+    EXPECT_EQ(run.out, encoderOutput(echo, pair + blankPairs(15)));
+  }
+}
+
+TEST(Encoder, NoArgumentMeansThePromptComesFirst) {
+  EXPECT_EQ(runPiped(TESKARO_PATH, "\r").out.rfind(kEncoderPrompt, 0), 0u);
+  EXPECT_EQ(runPiped(UNTESKARO_PATH, "").out.rfind(kDecoderPrompt, 0), 0u);
+}
+
+// Every value of the 16th byte: the name's bytes, then a service line for
+// exactly the nine known suffixes.
+TEST(Decoder, EverySixteenthByte) {
+  for (int value = 0; value < 256; ++value) {
+    SCOPED_TRACE(value);
+    const std::string keys =
+        blankPairs(15) + static_cast<char>('A' + value / 16) + static_cast<char>('A' + value % 16);
+    std::string expected = decoderOutput(keys, std::string(15, ' ') + static_cast<char>(value));
+    for (const ServiceRow& row : kServiceRows) {
+      if (row.suffix == value) expected += row.message;
+    }
+    EXPECT_EQ(runPiped(UNTESKARO_PATH, keys).out, expected);
+  }
+}
+
+TEST(Piped, WriteFailureIsStatusOneWithoutAMessage) {
+  for (const char* program : {TESKARO_PATH, UNTESKARO_PATH}) {
+    SCOPED_TRACE(program);
+    const Finished full = runPiped(program, kFredMangle, {}, "/dev/full");
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.err, "");
+
+    const Finished gone = runIntoClosedPipe(program, kFredMangle);
+    EXPECT_EQ(gone.signal, 0) << "killed by signal " << gone.signal;
+    EXPECT_EQ(gone.exitCode, 1);
+    EXPECT_EQ(gone.err, "");
+  }
+}
+
+// What teskaro writes, typed into unteskaro, gives the name back upper-cased
+// and padded, registered with the Server Service.
+TEST(RoundTrip, EncoderThenDecoder) {
+  const char* names[] = {"fred",       "WORKGROUP",       "PC1",
+                         "my-pc.x",    "a_b~c!d@e#f$g%h", "123456789012345",
+                         "Mixed Case", "{|}`^",           ""};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string encoded = runPiped(TESKARO_PATH, std::string(name) + "\r").out;
+    const size_t at = encoded.find("Mangled : ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string mangle = encoded.substr(at + 10);
+    ASSERT_EQ(mangle.size(), 32u);
+
+    std::string upper(name);
+    for (char& c : upper) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    upper.resize(16, ' ');
+    EXPECT_EQ(runPiped(UNTESKARO_PATH, mangle).out, decoderOutput(mangle, upper + kServerLine));
+  }
+}
+
+}  // namespace
