@@ -57,14 +57,21 @@ void fill(Finished& result, int status) {
   }
 }
 
-// Reads both pipes to their end, whichever fills first.
-void collect(int outFd, int errFd, Finished& result) {
+// Reads both pipes, whichever fills first, until the child has ended and
+// what it wrote is drained. Helpers it left behind (wine starts some) may keep
+// the pipes open, so their end is not waited for.
+void collect(pid_t child, int outFd, int errFd, Finished& result) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
-  int open = (outFd >= 0) + (errFd >= 0);
-  if (outFd < 0) fds[0].fd = -1;
-  while (open > 0) {
-    if (poll(fds, 2, 10000) <= 0) break;
+  int status = 0;
+  bool ended = false;
+  for (;;) {
+    if (!ended && waitpid(child, &status, WNOHANG) == child) ended = true;
+    const int ready = poll(fds, 2, ended ? 0 : 5);
+    if (ready <= 0) {
+      if (ended) break;
+      continue;
+    }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[4096];
@@ -74,10 +81,15 @@ void collect(int outFd, int errFd, Finished& result) {
       } else {
         close(fds[i].fd);
         fds[i].fd = -1;
-        --open;
       }
     }
+    if (fds[0].fd < 0 && fds[1].fd < 0 && ended) break;
   }
+  for (const pollfd& fd : fds) {
+    if (fd.fd >= 0) close(fd.fd);
+  }
+  if (!ended) waitpid(child, &status, 0);
+  fill(result, status);
 }
 
 Finished run(const std::string& program, std::string_view input,
@@ -118,10 +130,7 @@ Finished run(const std::string& program, std::string_view input,
   }
   close(in[1]);
   Finished result;
-  collect(out[0], err[0], result);
-  int status = 0;
-  waitpid(child, &status, 0);
-  fill(result, status);
+  collect(child, out[0], err[0], result);
   return result;
 }
 

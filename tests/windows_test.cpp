@@ -1,0 +1,90 @@
+// The shared cases, run by the Windows programs under wine through pipes.
+// The folder with teskaro.exe and unteskaro.exe comes in TESKARO_WINDOWS_DIR;
+// wine's own settings (WINEPREFIX, WINEDEBUG) come from the environment.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "cases.h"
+#include "process.h"
+
+namespace {
+
+std::string exePath(Program program) {
+  const char* dir = std::getenv("TESKARO_WINDOWS_DIR");
+  return std::string(dir == nullptr ? "." : dir) +
+         (program == Program::kEncoder ? "/teskaro.exe" : "/unteskaro.exe");
+}
+
+// A Windows text stream writes every line end as CR LF.
+std::string crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// What wine's console draws, less its escape sequences and the spaces it
+// draws as cursor moves.
+std::string visible(const std::string& screen) {
+  std::string out;
+  for (size_t i = 0; i < screen.size(); ++i) {
+    if (screen[i] == '\x1b' && i + 1 < screen.size() && screen[i + 1] == '[') {
+      i += 2;
+      while (i < screen.size() && (screen[i] < 0x40 || screen[i] > 0x7E)) ++i;
+    } else if (screen[i] != ' ' && screen[i] != '\r' && screen[i] != '\n') {
+      out += screen[i];
+    }
+  }
+  return out;
+}
+
+class Windows : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("TESKARO_WINDOWS_DIR"), nullptr)
+        << "set TESKARO_WINDOWS_DIR to the folder with the .exe programs";
+  }
+};
+
+TEST_F(Windows, SharedCasesThroughPipes) {
+  for (const Case& c : sharedCases()) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {exePath(c.program)};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Finished run = runPiped("wine", c.keys, args);
+    EXPECT_EQ(run.out, crlf(c.expected));
+    EXPECT_EQ(run.exitCode, 0);
+  }
+}
+
+TEST_F(Windows, WriteFailureIsStatusOne) {
+  const Finished full = runPiped("wine", "fred\r", {exePath(Program::kEncoder)}, "/dev/full");
+  EXPECT_EQ(full.exitCode, 1);
+}
+
+// At a console: only what wine delivers reliably there (printable keys,
+// Enter, arrows), and only the result, since wine draws its console itself.
+TEST_F(Windows, ConsoleSmoke) {
+  TerminalJob job("wine", {exePath(Program::kEncoder)});
+  const auto shows = [&](const std::string& text) {
+    for (int tries = 0; tries < 2000; ++tries) {
+      job.waitFor("", 10);
+      if (visible(job.output()).find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(shows("EnterNetBIOSname:")) << job.output();
+  job.type("fr\x1b[Aed\r");
+  ASSERT_TRUE(shows("fr")) << visible(job.output());
+  const Finished run = job.finish(20000);
+  // The arrow ends the entry: "fr", then the mangle of FR.
+  EXPECT_NE(visible(run.out).find("Mangled:EGFC" + blankPairs(14)), std::string::npos)
+      << visible(run.out);
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+}  // namespace
