@@ -36,6 +36,15 @@ std::string blankPairs(int pairs) {
   return out;
 }
 
+std::string withCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 std::string encoderOutput(const std::string& echo, const std::string& mangle) {
   return kEncoderPrompt + echo + "\n\nMangled : " + mangle;
 }

@@ -35,6 +35,9 @@ extern const std::vector<ServiceRow> kServiceRows;
 
 // CA, the mangle of a space, `pairs` times.
 std::string blankPairs(int pairs);
+// The same text with every line end written as CR LF, as DOS and Windows
+// text streams and a terminal's output processing write it.
+std::string withCrLf(const std::string& text);
 // What teskaro writes after the prompt: the echo, two line ends, the mangle.
 std::string encoderOutput(const std::string& echo, const std::string& mangle);
 // What unteskaro writes after the prompt: the echo, a line end, the bytes.

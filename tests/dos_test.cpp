@@ -26,16 +26,6 @@ void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// DOS writes every line end of its text stream as CR LF.
-std::string dosLineEnds(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 const char* const kConfig =
     "[sdl]\noutput=surface\n[cpu]\ncore=normal\ncycles=max\n[mixer]\nnosound=true\n"
     "[midi]\nmpu401=none\nmididevice=none\n[sblaster]\nsbtype=none\n[gus]\ngus=false\n"
@@ -75,7 +65,7 @@ TEST(Dos, SharedCases) {
     SCOPED_TRACE(cases[i].name);
     const std::string n = std::to_string(i + 1);
     ASSERT_TRUE(fs::exists(work / ("OUT" + n + ".TXT"))) << "DOSBox did not run case " << n;
-    EXPECT_EQ(readFile(work / ("OUT" + n + ".TXT")), dosLineEnds(cases[i].expected));
+    EXPECT_EQ(readFile(work / ("OUT" + n + ".TXT")), withCrLf(cases[i].expected));
     EXPECT_EQ(readFile(work / ("ST" + n + ".TXT")), "") << "exit status not 0";
   }
   fs::remove_all(work);

@@ -5,23 +5,21 @@
 
 #include <string>
 
+#include "cases.h"
 #include "process.h"
 
 namespace {
 
-const std::string kPrompt = "Enter NetBIOS name: ";
-const std::string kDecoderPrompt = "\r\nEnter the 32 characters of the mangle: ";
-const std::string kFred = "EGFCEFEECACACACACACACACACACACACA";
-const std::string kServer = "\r\nRegistered with the Server Service [20h]";
-
-std::string blanks(int pairs) {
-  std::string out;
-  for (int i = 0; i < pairs; ++i) out += "CA";
-  return out;
+// The terminal shows every line end as CR LF.
+std::string decoderPrompt() {
+  return withCrLf(kDecoderPrompt);
+}
+std::string serverLine() {
+  return withCrLf(kServerLine);
 }
 
 std::string encoderScreen(const std::string& echo, const std::string& mangle) {
-  return kPrompt + echo + "\r\n\r\nMangled : " + mangle;
+  return withCrLf(encoderOutput(echo, mangle));
 }
 
 void expectRestored(const TerminalJob& job) {
@@ -30,9 +28,9 @@ void expectRestored(const TerminalJob& job) {
 
 TEST(EncoderAtTerminal, PromptFirstThenEachKeyEchoedAtOnce) {
   TerminalJob job(TESKARO_PATH);
-  ASSERT_TRUE(job.waitFor(kPrompt)) << job.output();
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt)) << job.output();
   EXPECT_TRUE(job.waitForRaw(true));
-  std::string echoed = kPrompt;
+  std::string echoed = kEncoderPrompt;
   for (char key : std::string("fred")) {
     job.type(std::string(1, key));
     echoed += key;
@@ -40,7 +38,7 @@ TEST(EncoderAtTerminal, PromptFirstThenEachKeyEchoedAtOnce) {
   }
   job.type("\r");
   const Finished run = job.finish();
-  EXPECT_EQ(run.out, encoderScreen("fred ", kFred));
+  EXPECT_EQ(run.out, encoderScreen("fred ", kFredMangle));
   EXPECT_EQ(run.exitCode, 0);
   expectRestored(job);
 }
@@ -54,22 +52,22 @@ TEST(EncoderAtTerminal, ControlKeysArriveAsKeys) {
     std::string screen;
   };
   const Row rows[] = {
-      {"Ctrl+C ends the entry as a key", "a\x03", encoderScreen("a ", "EB" + blanks(15))},
-      {"Ctrl+S is 19", "ab\x13", encoderScreen("ab ", "EBECBD" + blanks(13))},
-      {"Ctrl+Q is a key", "\x11", encoderScreen(" ", blanks(16))},
-      {"Ctrl+Z is a name character", "\x1a\r", encoderScreen("\x1a ", "BK" + blanks(15))},
-      {"Ctrl+\\ is a name character", "\x1c\r", encoderScreen("\x1c ", "BM" + blanks(15))},
-      {"Ctrl+V is a name character", "\x16\r", encoderScreen("\x16 ", "BG" + blanks(15))},
-      {"Ctrl+J is 10, not turned into Enter", "a\n", encoderScreen("a ", "EB" + blanks(15))},
+      {"Ctrl+C ends the entry as a key", "a\x03", encoderScreen("a ", "EB" + blankPairs(15))},
+      {"Ctrl+S is 19", "ab\x13", encoderScreen("ab ", "EBECBD" + blankPairs(13))},
+      {"Ctrl+Q is a key", "\x11", encoderScreen(" ", blankPairs(16))},
+      {"Ctrl+Z is a name character", "\x1a\r", encoderScreen("\x1a ", "BK" + blankPairs(15))},
+      {"Ctrl+\\ is a name character", "\x1c\r", encoderScreen("\x1c ", "BM" + blankPairs(15))},
+      {"Ctrl+V is a name character", "\x16\r", encoderScreen("\x16 ", "BG" + blankPairs(15))},
+      {"Ctrl+J is 10, not turned into Enter", "a\n", encoderScreen("a ", "EB" + blankPairs(15))},
       {"Backspace (the erase key) ends the entry", "ab\x7f",
-       encoderScreen("ab ", "EBEC" + blanks(14))},
+       encoderScreen("ab ", "EBEC" + blankPairs(14))},
       {"fifteen keys end the entry alone", "ABCDEFGHIJKLMNO",
        encoderScreen("ABCDEFGHIJKLMNO", "EBECEDEEEFEGEHEIEJEKELEMENEOEPCA")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
     TerminalJob job(TESKARO_PATH);
-    ASSERT_TRUE(job.waitFor(kPrompt));
+    ASSERT_TRUE(job.waitFor(kEncoderPrompt));
     job.type(row.keys);
     const Finished run = job.finish();
     EXPECT_EQ(run.out, row.screen);
@@ -85,10 +83,10 @@ TEST(EncoderAtTerminal, ExtendedKeysEndTheEntryAndLeaveNothing) {
   for (const char* form : forms) {
     SCOPED_TRACE(form + 1);
     TerminalJob job(TESKARO_PATH);
-    ASSERT_TRUE(job.waitFor(kPrompt));
+    ASSERT_TRUE(job.waitFor(kEncoderPrompt));
     job.type(std::string("ab") + form);
     const Finished run = job.finish();
-    EXPECT_EQ(run.out, encoderScreen("ab ", "EBEC" + blanks(14)));
+    EXPECT_EQ(run.out, encoderScreen("ab ", "EBEC" + blankPairs(14)));
     EXPECT_EQ(job.leftover(), "") << "bytes left for the shell";
     expectRestored(job);
   }
@@ -96,57 +94,58 @@ TEST(EncoderAtTerminal, ExtendedKeysEndTheEntryAndLeaveNothing) {
 
 TEST(EncoderAtTerminal, LoneEscapeIsANameCharacter) {
   TerminalJob job(TESKARO_PATH);
-  ASSERT_TRUE(job.waitFor(kPrompt));
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt));
   job.type("a\x1b");
   // The echo shows the Escape was taken alone, after the wait for more.
-  ASSERT_TRUE(job.waitFor(kPrompt + "a\x1b"));
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt + "a\x1b"));
   job.type("b\r");
   EXPECT_EQ(job.finish().out, encoderScreen("a\x1b"
                                             "b ",
-                                            "EBBLEC" + blanks(13)));
+                                            "EBBLEC" + blankPairs(13)));
 }
 
 TEST(EncoderAtTerminal, Utf8CharacterIsOneKey) {
   TerminalJob job(TESKARO_PATH);
-  ASSERT_TRUE(job.waitFor(kPrompt));
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt));
   job.type("a\xC3\xA9");
-  EXPECT_EQ(job.finish().out, encoderScreen("a ", "EB" + blanks(15)));
+  EXPECT_EQ(job.finish().out, encoderScreen("a ", "EB" + blankPairs(15)));
   EXPECT_EQ(job.leftover(), "");
 }
 
 TEST(DecoderAtTerminal, EnterTakesAPositionAndCapitalsAreEchoed) {
   TerminalJob job(UNTESKARO_PATH);
-  ASSERT_TRUE(job.waitFor(kDecoderPrompt));
-  const std::string keys = "egfcefee\ra" + blanks(11);
+  ASSERT_TRUE(job.waitFor(decoderPrompt()));
+  const std::string keys = "egfcefee\ra" + blankPairs(11);
   job.type(keys);
   const Finished run = job.finish();
-  EXPECT_EQ(run.out, kDecoderPrompt + "EGFCEFEE\rA" + blanks(11) + "\r\nFRED\xC0" +
-                         std::string(11, ' ') + kServer);
+  EXPECT_EQ(run.out, decoderPrompt() + "EGFCEFEE\rA" + blankPairs(11) + "\r\nFRED\xC0" +
+                         std::string(11, ' ') + serverLine());
   EXPECT_EQ(run.exitCode, 0);
   expectRestored(job);
 }
 
 TEST(DecoderAtTerminal, CtrlJEndsTheEntryEarly) {
   TerminalJob job(UNTESKARO_PATH);
-  ASSERT_TRUE(job.waitFor(kDecoderPrompt));
+  ASSERT_TRUE(job.waitFor(decoderPrompt()));
   job.type("EGFCEFEE\n");
   EXPECT_EQ(job.finish().out,
-            kDecoderPrompt + "EGFCEFEE\r\nFRED\x90" + std::string(11, ' ') + kServer);
+            decoderPrompt() + "EGFCEFEE\r\nFRED\x90" + std::string(11, ' ') + serverLine());
   expectRestored(job);
 }
 
 TEST(DecoderAtTerminal, Utf8CharacterTakesOnePosition) {
   TerminalJob job(UNTESKARO_PATH);
-  ASSERT_TRUE(job.waitFor(kDecoderPrompt));
+  ASSERT_TRUE(job.waitFor(decoderPrompt()));
   // e acute reads as 130, one position: (130 - 65) * 16 mod 256 is 10h.
   job.type(
       "\xC3\xA9"
       "A" +
-      blanks(15));
-  EXPECT_EQ(job.finish().out, kDecoderPrompt +
+      blankPairs(15));
+  EXPECT_EQ(job.finish().out, decoderPrompt() +
                                   "\x82"
                                   "A" +
-                                  blanks(15) + "\r\n\x10" + std::string(15, ' ') + kServer);
+                                  blankPairs(15) + "\r\n\x10" + std::string(15, ' ') +
+                                  serverLine());
 }
 
 TEST(Terminal, RestoredWhenEndedBySignal) {
@@ -168,9 +167,9 @@ TEST(Terminal, RestoredWhenEndedBySignal) {
 
 TEST(Terminal, StopRestoresAndContinueGoesOn) {
   TerminalJob job(TESKARO_PATH);
-  ASSERT_TRUE(job.waitFor(kPrompt));
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt));
   job.type("ab");
-  ASSERT_TRUE(job.waitFor(kPrompt + "ab"));
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt + "ab"));
   job.sendSignal(SIGTSTP);
   ASSERT_TRUE(job.waitStopped());
   EXPECT_TRUE(job.waitForRaw(false));
@@ -178,7 +177,7 @@ TEST(Terminal, StopRestoresAndContinueGoesOn) {
   job.sendSignal(SIGCONT);
   ASSERT_TRUE(job.waitForRaw(true));
   job.type("c\r");
-  EXPECT_EQ(job.finish().out, encoderScreen("abc ", "EBECED" + blanks(13)));
+  EXPECT_EQ(job.finish().out, encoderScreen("abc ", "EBECED" + blankPairs(13)));
   expectRestored(job);
 }
 
@@ -190,9 +189,9 @@ namespace {
 // terminal, is still read whole.
 TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
   TerminalJob job(UNTESKARO_PATH);
-  job.type(kFred);
+  job.type(kFredMangle);
   const Finished run = job.finish();
-  const std::string tail = "\r\nFRED" + std::string(12, ' ') + kServer;
+  const std::string tail = "\r\nFRED" + std::string(12, ' ') + serverLine();
   ASSERT_GE(run.out.size(), tail.size()) << run.out;
   EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
   expectRestored(job);

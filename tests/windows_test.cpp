@@ -17,16 +17,6 @@ std::string exePath(Program program) {
          (program == Program::kEncoder ? "/teskaro.exe" : "/unteskaro.exe");
 }
 
-// A Windows text stream writes every line end as CR LF.
-std::string crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 // What wine's console draws, less its escape sequences and the spaces it
 // draws as cursor moves.
 std::string visible(const std::string& screen) {
@@ -56,7 +46,7 @@ TEST_F(Windows, SharedCasesThroughPipes) {
     std::vector<std::string> args = {exePath(c.program)};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const Finished run = runPiped("wine", c.keys, args);
-    EXPECT_EQ(run.out, crlf(c.expected));
+    EXPECT_EQ(run.out, withCrLf(c.expected));
     EXPECT_EQ(run.exitCode, 0);
   }
 }

@@ -3,19 +3,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/cases.h"
 #include "tests/fuzz/scripted_console.h"
 
 int teskaroMain(int argc, char** argv);
 
 namespace {
-
-const char* const kHelp =
-    "\nTESKARO - converts a NetBIOS name into the mangle that is\n"
-    "sent across the wire when communications are established\n"
-    "with another NetBIOS machine. Note however the 16th byte of\n"
-    "is assumed to be blank - the 16th byte denotes the service\n"
-    "with which the NetBIOS name is registered - eg 03h for the\n"
-    "Messenger Service.\n\n";
 
 struct Model {
   std::string out;
@@ -26,7 +19,7 @@ struct Model {
 // signed, are stored as typed, and below 19 become spaces in the mangle.
 Model model(bool help, const std::uint8_t* keys, std::size_t size) {
   Model m;
-  if (help) m.out += kHelp;
+  if (help) m.out += kEncoderHelp;
   m.out += "Enter NetBIOS name: ";
   int name[16];
   for (int& byte : name) byte = ' ';
@@ -59,23 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* keys = data + 1;
   const std::size_t count = size - 1;
 
-  char* written = nullptr;
-  std::size_t length = 0;
-  FILE* capture = open_memstream(&written, &length);
-  FILE* const screen = stdout;
-  stdout = capture;
-  scripted::load(keys, count);
-  char program[] = "teskaro";
-  char argument[] = "-h";
-  char* argv[] = {program, help ? argument : nullptr, nullptr};
-  const int status = teskaroMain(help ? 2 : 1, argv);
-  std::fflush(capture);
-  stdout = screen;
-  const std::string out(written, length);
-  std::fclose(capture);
-  std::free(written);
-
+  const scripted::Run run = scripted::runMain(teskaroMain, help, keys, count);
   const Model expected = model(help, keys, count);
-  if (status != 0 || out != expected.out || scripted::keysRead() != expected.keysRead) std::abort();
+  if (run.status != 0 || run.out != expected.out || run.keysRead != expected.keysRead) std::abort();
   return 0;
 }

@@ -3,41 +3,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/cases.h"
 #include "tests/fuzz/scripted_console.h"
 
 int unteskaroMain(int argc, char** argv);
 
 namespace {
 
-const char* const kHelp =
-    "\n\n\t\tReverse TESKARO v1.0"
-    "\n\nTakes a mangled string and converts it into a NetBIOS"
-    "\nname. Unteskaro will also list the most common services"
-    "\nthat NetBIOS names register with eg. Messenger or Server";
-
 const char* service(int suffix) {
-  switch (suffix) {
-    case 0x03:
-      return "\nRegistered with the Messenger Service [03h]";
-    case 0x20:
-      return "\nRegistered with the Server Service [20h]";
-    case 0x00:
-      return "\nComputer BASE name or Domain [00h]";
-    case 0x1B:
-      return "\nDomain Master Browser [1Bh]";
-    case 0x1D:
-      return "\nMaster Browser [1Dh]";
-    case 0x06:
-      return "\nRegistered with the Remote Access Server Service [06h]";
-    case 0x1F:
-      return "\nRegistered with the NetDDE Service [1Fh]";
-    case 0x21:
-      return "\nRegistered with the RAS Client Service [21h]";
-    case 0x1C:
-      return "\nRegistered as a Domain Controller [1Ch]";
-    default:
-      return "";
+  for (const ServiceRow& row : kServiceRows) {
+    if (row.suffix == suffix) return row.message;
   }
+  return "";
 }
 
 struct Model {
@@ -49,7 +26,7 @@ struct Model {
 // is followed by the letters of spaces; then each pair by the formula.
 Model model(bool help, const std::uint8_t* keys, std::size_t size) {
   Model m;
-  if (help) m.out += kHelp;
+  if (help) m.out += kDecoderHelp;
   m.out += "\nEnter the 32 characters of the mangle: ";
   int letters[32];
   int typed = 0;
@@ -81,23 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* keys = data + 1;
   const std::size_t count = size - 1;
 
-  char* written = nullptr;
-  std::size_t length = 0;
-  FILE* capture = open_memstream(&written, &length);
-  FILE* const screen = stdout;
-  stdout = capture;
-  scripted::load(keys, count);
-  char program[] = "unteskaro";
-  char argument[] = "-h";
-  char* argv[] = {program, help ? argument : nullptr, nullptr};
-  const int status = unteskaroMain(help ? 2 : 1, argv);
-  std::fflush(capture);
-  stdout = screen;
-  const std::string out(written, length);
-  std::fclose(capture);
-  std::free(written);
-
+  const scripted::Run run = scripted::runMain(unteskaroMain, help, keys, count);
   const Model expected = model(help, keys, count);
-  if (status != 0 || out != expected.out || scripted::keysRead() != expected.keysRead) std::abort();
+  if (run.status != 0 || run.out != expected.out || run.keysRead != expected.keysRead) std::abort();
   return 0;
 }

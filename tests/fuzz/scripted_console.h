@@ -4,9 +4,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace scripted {
-void load(const std::uint8_t* keys, std::size_t size);
-// How many keys the program asked for.
-std::size_t keysRead();
+
+struct Run {
+  std::string out;
+  int status = 0;
+  std::size_t keysRead = 0;
+};
+
+// Runs `programMain` with one argument when `withArgument`, its keys taken
+// from `keys` and then the end of input, and captures what it writes.
+Run runMain(int (*programMain)(int, char**), bool withArgument, const std::uint8_t* keys,
+            std::size_t size);
+
 }  // namespace scripted
