@@ -20,7 +20,9 @@ std::uint8_t readKey() {
   return position < length ? script[position++] : std::uint8_t{10};
 }
 
-int closeConsole() { return std::fflush(stdout) == 0 ? 0 : 1; }
+int closeConsole() {
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
 
 scripted::Run scripted::runMain(int (*programMain)(int, char**), bool withArgument,
                                 const std::uint8_t* keys, std::size_t size) {
