@@ -23,6 +23,8 @@ constexpr int kSequenceWaitMs = 50;
 termios savedSettings;
 termios rawSettings;
 volatile std::sig_atomic_t terminalRaw = 0;
+// Between openConsole and the end: raw again whenever the program continues.
+volatile std::sig_atomic_t rawWanted = 0;
 
 bool keyboardIsTerminal = false;
 bool inputEnded = false;
@@ -30,11 +32,17 @@ KeyDecoder decoder{0};
 // A fixed buffer, so that standard output never allocates.
 char outputBuffer[1024];
 
-void restoreTerminal() {
+// The saved settings, for as long as the program is stopped or for good.
+void giveBackTerminal() {
   if (terminalRaw != 0) {
     tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
     terminalRaw = 0;
   }
+}
+
+void restoreTerminal() {
+  rawWanted = 0;
+  giveBackTerminal();
 }
 
 void enterRaw() {
@@ -64,8 +72,6 @@ void onTerminatingSignal(int signalNumber) {
   errno = savedErrno;
 }
 
-void onStop(int signalNumber);
-
 void catchSignal(int signalNumber, void (*handler)(int)) {
   struct sigaction action = {};
   action.sa_handler = handler;
@@ -76,8 +82,7 @@ void catchSignal(int signalNumber, void (*handler)(int)) {
 
 void onStop(int signalNumber) {
   const int savedErrno = errno;
-  const bool wasRaw = terminalRaw != 0;
-  restoreTerminal();
+  giveBackTerminal();
   std::signal(signalNumber, SIG_DFL);
   sigset_t stop;
   sigemptyset(&stop);
@@ -86,7 +91,15 @@ void onStop(int signalNumber) {
   std::raise(signalNumber);
   // Here the program has been continued.
   catchSignal(signalNumber, onStop);
-  if (wasRaw) enterRaw();
+  if (rawWanted != 0) enterRaw();
+  errno = savedErrno;
+}
+
+// Also after a stop that could not be caught (SIGSTOP), during which a shell
+// may have put back its own settings.
+void onContinue(int /*signalNumber*/) {
+  const int savedErrno = errno;
+  if (rawWanted != 0) enterRaw();
   errno = savedErrno;
 }
 
@@ -149,7 +162,9 @@ void openConsole() {
     catchSignal(signalNumber, onTerminatingSignal);
   }
   catchSignal(SIGTSTP, onStop);
+  catchSignal(SIGCONT, onContinue);
   std::atexit(restoreTerminal);
+  rawWanted = 1;
   // TCSANOW, not TCSAFLUSH: keys typed ahead, such as a pasted mangle, stay.
   enterRaw();
 }

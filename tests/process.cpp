@@ -228,6 +228,10 @@ termios TerminalJob::settings() const {
   return now;
 }
 
+void TerminalJob::setSettings(const termios& settings) const {
+  tcsetattr(slave_, TCSANOW, &settings);
+}
+
 void TerminalJob::type(std::string_view keys) {
   size_t done = 0;
   while (done < keys.size()) {

@@ -36,6 +36,8 @@ class TerminalJob {
 
   // Settings of the terminal as the job's keyboard has them now.
   termios settings() const;
+  // Sets the terminal as a shell does when a job stops.
+  void setSettings(const termios& settings) const;
   // The settings the terminal had before the program started.
   const termios& original() const { return original_; }
 

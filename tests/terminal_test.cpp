@@ -198,3 +198,24 @@ TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stop that cannot be caught leaves the terminal raw; the shell then puts
+// back its own settings, and the program takes raw mode again on continuing.
+TEST(Terminal, RawAgainAfterAnUncaughtStop) {
+  TerminalJob job(TESKARO_PATH);
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt));
+  job.type("ab");
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt + "ab"));
+  job.sendSignal(SIGSTOP);
+  ASSERT_TRUE(job.waitStopped());
+  job.setSettings(job.original());
+  job.sendSignal(SIGCONT);
+  ASSERT_TRUE(job.waitForRaw(true));
+  job.type("c\r");
+  EXPECT_EQ(job.finish().out, encoderScreen("abc ", "EBECED" + blankPairs(13)));
+  expectRestored(job);
+}
+
+}  // namespace
