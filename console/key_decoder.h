@@ -69,7 +69,6 @@ class KeyDecoder {
   void ground(std::uint8_t byte);
   void escape(std::uint8_t byte);
   void csi(std::uint8_t byte);
-  void csiFinal(std::uint8_t final);
   void utf8(std::uint8_t byte);
   void emit(std::uint8_t code);
   void emitExtended(std::uint8_t scanCode);
