@@ -165,15 +165,23 @@ TEST(Terminal, RestoredWhenEndedBySignal) {
   }
 }
 
-TEST(Terminal, StopRestoresAndContinueGoesOn) {
+// Stopped after two keys and continued: the terminal is the shell's while
+// stopped, raw again afterwards, and the entry goes on where it was.
+void stopAndContinue(int stopSignal) {
   TerminalJob job(TESKARO_PATH);
   ASSERT_TRUE(job.waitFor(kEncoderPrompt));
   job.type("ab");
   ASSERT_TRUE(job.waitFor(kEncoderPrompt + "ab"));
-  job.sendSignal(SIGTSTP);
+  job.sendSignal(stopSignal);
   ASSERT_TRUE(job.waitStopped());
-  EXPECT_TRUE(job.waitForRaw(false));
-  expectRestored(job);
+  if (stopSignal == SIGTSTP) {
+    EXPECT_TRUE(job.waitForRaw(false));
+    expectRestored(job);
+  } else {
+    // SIGSTOP cannot be caught, so the terminal is left raw; a shell then
+    // puts back its own settings.
+    job.setSettings(job.original());
+  }
   job.sendSignal(SIGCONT);
   ASSERT_TRUE(job.waitForRaw(true));
   job.type("c\r");
@@ -181,9 +189,13 @@ TEST(Terminal, StopRestoresAndContinueGoesOn) {
   expectRestored(job);
 }
 
-}  // namespace
+TEST(Terminal, StopRestoresAndContinueGoesOn) {
+  stopAndContinue(SIGTSTP);
+}
 
-namespace {
+TEST(Terminal, RawAgainAfterAnUncaughtStop) {
+  stopAndContinue(SIGSTOP);
+}
 
 // A mangle pasted right behind the command, before the program has the
 // terminal, is still read whole.
@@ -194,27 +206,6 @@ TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
   const std::string tail = "\r\nFRED" + std::string(12, ' ') + serverLine();
   ASSERT_GE(run.out.size(), tail.size()) << run.out;
   EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
-  expectRestored(job);
-}
-
-}  // namespace
-
-namespace {
-
-// A stop that cannot be caught leaves the terminal raw; the shell then puts
-// back its own settings, and the program takes raw mode again on continuing.
-TEST(Terminal, RawAgainAfterAnUncaughtStop) {
-  TerminalJob job(TESKARO_PATH);
-  ASSERT_TRUE(job.waitFor(kEncoderPrompt));
-  job.type("ab");
-  ASSERT_TRUE(job.waitFor(kEncoderPrompt + "ab"));
-  job.sendSignal(SIGSTOP);
-  ASSERT_TRUE(job.waitStopped());
-  job.setSettings(job.original());
-  job.sendSignal(SIGCONT);
-  ASSERT_TRUE(job.waitForRaw(true));
-  job.type("c\r");
-  EXPECT_EQ(job.finish().out, encoderScreen("abc ", "EBECED" + blankPairs(13)));
   expectRestored(job);
 }
 
