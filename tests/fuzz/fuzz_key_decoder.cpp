@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "console/posix/key_decoder.h"
 
 namespace {
 

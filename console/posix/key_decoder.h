@@ -29,10 +29,6 @@ inline constexpr std::uint8_t kCtrlAt = 3;
 inline constexpr std::uint8_t kUnknown = 0xFF;
 }  // namespace scan
 
-// A UTF-8 character that code page 437 lacks: its "black square", the glyph
-// DOS shows for a character it cannot draw.
-inline constexpr std::uint8_t kNoCodePageCharacter = 0xFE;
-
 class KeyDecoder {
  public:
   // `erase` is the terminal's erase character, which reads as Backspace (8).

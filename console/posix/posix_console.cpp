@@ -10,7 +10,7 @@
 #include <initializer_list>
 
 #include "console/console.h"
-#include "console/key_decoder.h"
+#include "console/posix/key_decoder.h"
 
 namespace {
 
