@@ -167,17 +167,24 @@ bool sameSettings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-TerminalJob::TerminalJob(const std::string& program, const std::vector<std::string>& args) {
+TerminalJob::TerminalJob(const std::string& program, const std::vector<std::string>& args)
+    : TerminalJob(program, JobOptions{args}) {}
+
+TerminalJob::TerminalJob(const std::string& program, const JobOptions& options) {
   if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) std::abort();
+  if (options.settings != nullptr) tcsetattr(slave_, TCSANOW, options.settings);
   tcgetattr(slave_, &original_);
   int report[2];
   if (pipe(report) != 0) std::abort();
-  std::vector<char*> argv = argvFor(program, args);
+  int output[2] = {-1, -1};
+  if (options.stdoutPipe && pipe(output) != 0) std::abort();
+  std::vector<char*> argv = argvFor(program, options.args);
 
   leader_ = fork();
   if (leader_ == 0) {
     close(master_);
     close(report[0]);
+    if (output[0] >= 0) close(output[0]);
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
     const pid_t job = fork();
@@ -188,19 +195,36 @@ TerminalJob::TerminalJob(const std::string& program, const std::vector<std::stri
       tcsetpgrp(slave_, getpid());
       signal(SIGTTOU, SIG_DFL);
       for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, SIG_DFL);
+      for (int sig : options.ignored) signal(sig, SIG_IGN);
       sigset_t none;
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
       const rlimit noCore = {0, 0};
       setrlimit(RLIMIT_CORE, &noCore);
+      if (options.noFileSize) {
+        const rlimit noFile = {0, 0};
+        setrlimit(RLIMIT_FSIZE, &noFile);
+      }
       dup2(slave_, 0);
-      dup2(slave_, 1);
+      if (options.stdoutPath != nullptr) {
+        const int fd = open(options.stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        close(fd);
+      } else if (output[1] >= 0) {
+        dup2(output[1], 1);
+        close(output[1]);
+      } else {
+        dup2(slave_, 1);
+      }
       dup2(slave_, 2);
       if (slave_ > 2) close(slave_);
+      if (options.nonBlocking) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+      if (options.closedInput) close(0);
       close(report[1]);
       execvp(argv[0], argv.data());
       _exit(127);
     }
+    if (output[1] >= 0) close(output[1]);
     if (write(report[1], &job, sizeof job) != static_cast<ssize_t>(sizeof job)) _exit(126);
     close(report[1]);
     int status = 0;
@@ -209,6 +233,8 @@ TerminalJob::TerminalJob(const std::string& program, const std::vector<std::stri
     _exit(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
   }
   close(report[1]);
+  if (output[1] >= 0) close(output[1]);
+  pipe_ = output[0];
   if (read(report[0], &job_, sizeof job_) != static_cast<ssize_t>(sizeof job_)) job_ = -1;
   close(report[0]);
 }
@@ -220,6 +246,7 @@ TerminalJob::~TerminalJob() {
   }
   close(master_);
   close(slave_);
+  if (pipe_ >= 0) close(pipe_);
 }
 
 termios TerminalJob::settings() const {
@@ -242,14 +269,33 @@ void TerminalJob::type(std::string_view keys) {
 }
 
 void TerminalJob::drain(int timeoutMs) {
-  pollfd fd = {master_, POLLIN, 0};
-  while (poll(&fd, 1, timeoutMs) > 0) {
-    char buffer[4096];
-    const ssize_t got = read(master_, buffer, sizeof buffer);
-    if (got <= 0) return;
-    output_.append(buffer, static_cast<size_t>(got));
+  pollfd fds[2] = {{master_, POLLIN, 0}, {pipe_, POLLIN, 0}};
+  std::string* sinks[2] = {&output_, &piped_};
+  while (poll(fds, pipe_ >= 0 ? 2 : 1, timeoutMs) > 0) {
+    bool got = false;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP)) == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<size_t>(n));
+        got = true;
+      } else if (i == 1) {
+        close(pipe_);
+        pipe_ = -1;
+        fds[1].fd = -1;
+      }
+    }
+    if (!got) return;
     timeoutMs = 0;
   }
+}
+
+bool TerminalJob::waitForPiped(std::string_view text, int timeoutMs) {
+  return eventually(timeoutMs, [&] {
+    drain(1);
+    return piped_.find(text) != std::string::npos;
+  });
 }
 
 bool TerminalJob::waitFor(std::string_view text, int timeoutMs) {

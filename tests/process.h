@@ -24,12 +24,32 @@ Finished runPiped(const std::string& program, std::string_view input,
 // Standard output is a pipe whose reader has already gone.
 Finished runIntoClosedPipe(const std::string& program, std::string_view input);
 
+// How a job starts, beyond its keyboard being the terminal.
+struct JobOptions {
+  std::vector<std::string> args;
+  // Standard output into this file instead of the terminal.
+  const char* stdoutPath = nullptr;
+  // Standard output into a pipe, read by piped() and waitForPiped().
+  bool stdoutPipe = false;
+  // Signals the job inherits as ignored, as after `trap '' HUP; exec ...`.
+  std::vector<int> ignored;
+  // The keyboard's open file left non-blocking by another program.
+  bool nonBlocking = false;
+  // Standard input closed, as with `<&-`.
+  bool closedInput = false;
+  // `ulimit -f 0`: any write to a file exceeds the limit.
+  bool noFileSize = false;
+  // Terminal settings in place before the program starts.
+  const termios* settings = nullptr;
+};
+
 // A program running as the foreground job of its own pseudo-terminal, with a
 // parent in its session the way a shell would be, so that it can be stopped
 // and continued as from a shell.
 class TerminalJob {
  public:
   explicit TerminalJob(const std::string& program, const std::vector<std::string>& args = {});
+  TerminalJob(const std::string& program, const JobOptions& options);
   ~TerminalJob();
   TerminalJob(const TerminalJob&) = delete;
   TerminalJob& operator=(const TerminalJob&) = delete;
@@ -55,6 +75,9 @@ class TerminalJob {
 
   void sendSignal(int signalNumber) const;
   const std::string& output() const { return output_; }
+  // With JobOptions::stdoutPipe: what has come through the pipe so far.
+  const std::string& piped() const { return piped_; }
+  bool waitForPiped(std::string_view text, int timeoutMs = 5000);
 
  private:
   void drain(int timeoutMs);
@@ -63,8 +86,10 @@ class TerminalJob {
   int slave_ = -1;
   pid_t leader_ = -1;  // plays the shell
   pid_t job_ = -1;     // the program
+  int pipe_ = -1;      // read end of the output pipe, if any
   termios original_{};
   std::string output_;
+  std::string piped_;
 };
 
 bool sameSettings(const termios& a, const termios& b);

@@ -1,25 +1,47 @@
 // Both programs at a real terminal: keys typed into a pseudo-terminal, and
-// what the terminal shows. The terminal turns "\n" into "\r\n" on output.
+// what the terminal shows. The terminal turns "\n" into "\r\n" on output,
+// and is sent the UTF-8 form of each glyph that the PC screen drew.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <string>
 
 #include "cases.h"
+#include "console/code_page_437.h"
 #include "process.h"
 
 namespace {
 
-// The terminal shows every line end as CR LF.
+// What the terminal is sent for bytes a program writes: a PC screen acted
+// on BEL, BS, TAB, LF and CR and drew every other byte, 00h blank.
+std::string onScreen(const std::string& bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0) {
+      out += ' ';
+    } else if ((byte >= 0x20 && byte < 0x7F) || byte == 7 || byte == 8 || byte == 9 ||
+               byte == 10 || byte == 13) {
+      out += c;
+    } else {
+      char glyph[3];
+      out.append(glyph, static_cast<std::size_t>(utf8Encode(kCodePage437[byte], glyph)));
+    }
+  }
+  return out;
+}
+
+// The terminal shows every line end as CR LF, and the run ends with the
+// cursor at the start of a line.
 std::string decoderPrompt() {
   return withCrLf(kDecoderPrompt);
 }
-std::string serverLine() {
-  return withCrLf(kServerLine);
+std::string runEnd(const std::string& text) {
+  return onScreen(withCrLf(text)) + "\r\n";
 }
 
 std::string encoderScreen(const std::string& echo, const std::string& mangle) {
-  return withCrLf(encoderOutput(echo, mangle));
+  return runEnd(encoderOutput(echo, mangle));
 }
 
 void expectRestored(const TerminalJob& job) {
@@ -97,7 +119,7 @@ TEST(EncoderAtTerminal, LoneEscapeIsANameCharacter) {
   ASSERT_TRUE(job.waitFor(kEncoderPrompt));
   job.type("a\x1b");
   // The echo shows the Escape was taken alone, after the wait for more.
-  ASSERT_TRUE(job.waitFor(kEncoderPrompt + "a\x1b"));
+  ASSERT_TRUE(job.waitFor(onScreen(kEncoderPrompt + "a\x1b")));
   job.type("b\r");
   EXPECT_EQ(job.finish().out, encoderScreen("a\x1b"
                                             "b ",
@@ -118,8 +140,8 @@ TEST(DecoderAtTerminal, EnterTakesAPositionAndCapitalsAreEchoed) {
   const std::string keys = "egfcefee\ra" + blankPairs(11);
   job.type(keys);
   const Finished run = job.finish();
-  EXPECT_EQ(run.out, decoderPrompt() + "EGFCEFEE\rA" + blankPairs(11) + "\r\nFRED\xC0" +
-                         std::string(11, ' ') + serverLine());
+  EXPECT_EQ(run.out, runEnd(kDecoderPrompt + "EGFCEFEE\rA" + blankPairs(11) + "\nFRED\xC0" +
+                            std::string(11, ' ') + kServerLine));
   EXPECT_EQ(run.exitCode, 0);
   expectRestored(job);
 }
@@ -129,7 +151,7 @@ TEST(DecoderAtTerminal, CtrlJEndsTheEntryEarly) {
   ASSERT_TRUE(job.waitFor(decoderPrompt()));
   job.type("EGFCEFEE\n");
   EXPECT_EQ(job.finish().out,
-            decoderPrompt() + "EGFCEFEE\r\nFRED\x90" + std::string(11, ' ') + serverLine());
+            runEnd(kDecoderPrompt + "EGFCEFEE\nFRED\x90" + std::string(11, ' ') + kServerLine));
   expectRestored(job);
 }
 
@@ -141,11 +163,8 @@ TEST(DecoderAtTerminal, Utf8CharacterTakesOnePosition) {
       "\xC3\xA9"
       "A" +
       blankPairs(15));
-  EXPECT_EQ(job.finish().out, decoderPrompt() +
-                                  "\x82"
-                                  "A" +
-                                  blankPairs(15) + "\r\n\x10" + std::string(15, ' ') +
-                                  serverLine());
+  EXPECT_EQ(job.finish().out, runEnd(kDecoderPrompt + "\x82" + "A" + blankPairs(15) + "\n\x10" +
+                                     std::string(15, ' ') + kServerLine));
 }
 
 TEST(Terminal, RestoredWhenEndedBySignal) {
@@ -165,27 +184,36 @@ TEST(Terminal, RestoredWhenEndedBySignal) {
   }
 }
 
-// Stopped after two keys and continued: the terminal is the shell's while
-// stopped, raw again afterwards, and the entry goes on where it was.
+// Stopped after two keys and continued, twice: the terminal is the shell's
+// while stopped, raw again afterwards, the line still waiting is drawn again
+// on a fresh line, and the entry goes on where it was.
 void stopAndContinue(int stopSignal) {
   TerminalJob job(TESKARO_PATH);
   ASSERT_TRUE(job.waitFor(kEncoderPrompt));
   job.type("ab");
-  ASSERT_TRUE(job.waitFor(kEncoderPrompt + "ab"));
-  job.sendSignal(stopSignal);
-  ASSERT_TRUE(job.waitStopped());
-  if (stopSignal == SIGTSTP) {
-    EXPECT_TRUE(job.waitForRaw(false));
-    expectRestored(job);
-  } else {
-    // SIGSTOP cannot be caught, so the terminal is left raw; a shell then
-    // puts back its own settings.
-    job.setSettings(job.original());
+  std::string screen = kEncoderPrompt + "ab";
+  ASSERT_TRUE(job.waitFor(screen));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    job.sendSignal(stopSignal);
+    ASSERT_TRUE(job.waitStopped());
+    if (stopSignal == SIGTSTP) {
+      EXPECT_TRUE(job.waitForRaw(false));
+      expectRestored(job);
+    } else {
+      // SIGSTOP cannot be caught, so the terminal is left raw; a shell then
+      // puts back its own settings.
+      job.setSettings(job.original());
+    }
+    job.sendSignal(SIGCONT);
+    ASSERT_TRUE(job.waitForRaw(true));
+    screen += "\r\n" + kEncoderPrompt + "ab";
+    ASSERT_TRUE(job.waitFor(screen)) << job.output();
   }
-  job.sendSignal(SIGCONT);
-  ASSERT_TRUE(job.waitForRaw(true));
   job.type("c\r");
-  EXPECT_EQ(job.finish().out, encoderScreen("abc ", "EBECED" + blankPairs(13)));
+  EXPECT_EQ(job.finish().out,
+            runEnd(kEncoderPrompt + "ab\n" + kEncoderPrompt + "ab\n" +
+                   encoderOutput("abc ", "EBECED" + blankPairs(13))));
   expectRestored(job);
 }
 
@@ -203,7 +231,7 @@ TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
   TerminalJob job(UNTESKARO_PATH);
   job.type(kFredMangle);
   const Finished run = job.finish();
-  const std::string tail = "\r\nFRED" + std::string(12, ' ') + serverLine();
+  const std::string tail = runEnd("\nFRED" + std::string(12, ' ') + kServerLine);
   ASSERT_GE(run.out.size(), tail.size()) << run.out;
   EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
   expectRestored(job);

@@ -5,29 +5,11 @@
 
 #include <cstdint>
 
-// PC scan codes of the extended keys, as they follow the leading 0.
-namespace scan {
-inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
-inline constexpr std::uint8_t kHome = 71;
-inline constexpr std::uint8_t kUp = 72;
-inline constexpr std::uint8_t kPageUp = 73;
-inline constexpr std::uint8_t kLeft = 75;
-inline constexpr std::uint8_t kRight = 77;
-inline constexpr std::uint8_t kEnd = 79;
-inline constexpr std::uint8_t kDown = 80;
-inline constexpr std::uint8_t kPageDown = 81;
-inline constexpr std::uint8_t kInsert = 82;
-inline constexpr std::uint8_t kDelete = 83;
-inline constexpr std::uint8_t kF11 = 133;
-inline constexpr std::uint8_t kF12 = 134;
-inline constexpr std::uint8_t kShiftTab = 15;
-// Ctrl+@ (Ctrl+Space on most terminals) sends a NUL byte; the PC keyboard
-// gives it as an extended key, so a lone 0 is never left without its scan code.
-inline constexpr std::uint8_t kCtrlAt = 3;
-// A sequence we do not know still reads as one extended key. 0xFF is no PC
+#include "console/pc_keyboard.h"
+
+// A sequence we do not know still reads as one extended key. FFh is no PC
 // scan code, so it cannot be mistaken for a real key.
-inline constexpr std::uint8_t kUnknown = 0xFF;
-}  // namespace scan
+inline constexpr std::uint8_t kUnknownScanCode = 0xFF;
 
 class KeyDecoder {
  public:
@@ -58,20 +40,25 @@ class KeyDecoder {
     kEscape,         // ESC seen
     kCsi,            // ESC [ and perhaps parameters
     kLinuxFunction,  // ESC [ [ : the Linux console's F1..F5
-    kSs3,            // ESC O
+    kSs3,            // ESC O and perhaps a modifier digit
     kUtf8,           // inside a multi-byte character
   };
 
   void ground(std::uint8_t byte);
   void escape(std::uint8_t byte);
   void csi(std::uint8_t byte);
+  void csiFinal(std::uint8_t final);
+  void ss3(std::uint8_t byte);
+  void linuxFunction(std::uint8_t byte);
   void utf8(std::uint8_t byte);
   void emit(std::uint8_t code);
-  void emitExtended(std::uint8_t scanCode);
+  void emitKey(PcKey key, std::uint8_t modifiers);
+  void emitUnknown();
+  std::uint8_t modifiers() const;
   void finish();
 
-  // One push gives at most two extended keys (a sequence broken off by a NUL
-  // byte), and keys are taken before the next push.
+  // One push gives at most an unknown key and the key of the byte that broke
+  // it off, and keys are taken before the next push.
   static constexpr int kQueueSize = 4;
   std::uint8_t queue_[kQueueSize] = {};
   std::uint8_t head_ = 0;
@@ -79,9 +66,14 @@ class KeyDecoder {
 
   std::uint8_t erase_;
   State state_ = State::kGround;
-  int parameter_ = 0;             // first CSI parameter; 0 when none
-  bool secondParameter_ = false;  // past the first ';': modifiers do not matter
-  bool sawByte_ = false;          // any byte after ESC [
+  // The first two numeric parameters of a CSI sequence: the key, and the
+  // modifiers as xterm sends them (1 + Shift 1, Alt 2, Ctrl 4, Meta 8).
+  static constexpr int kParameters = 2;
+  int parameters_[kParameters] = {};
+  int parameterIndex_ = 0;
+  bool subParameter_ = false;  // after ':', until the next ';'
+  bool private_ = false;       // marks such as '<' or '?': mouse reports and replies, no keys
+  bool sawByte_ = false;       // any byte after ESC [
   std::uint32_t codePoint_ = 0;
   int continuation_ = 0;       // UTF-8 continuation bytes still to come
   std::uint32_t minimum_ = 0;  // smallest code point this length may encode

@@ -1,5 +1,7 @@
 // The console on a POSIX terminal, or on whatever else standard input is.
+#include <fcntl.h>
 #include <poll.h>
+#include <stdio_ext.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -7,8 +9,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 
+#include "console/code_page_437.h"
 #include "console/console.h"
 #include "console/posix/key_decoder.h"
 
@@ -27,10 +29,42 @@ volatile std::sig_atomic_t terminalRaw = 0;
 volatile std::sig_atomic_t rawWanted = 0;
 
 bool keyboardIsTerminal = false;
+bool screenIsTerminal = false;
 bool inputEnded = false;
+bool writeFailed = false;
 KeyDecoder decoder{0};
-// A fixed buffer, so that standard output never allocates.
-char outputBuffer[1024];
+// A fixed buffer, so that standard output never allocates. At a terminal it
+// also holds what the programs wrote until it is drawn: larger than all
+// that a run writes, so that stdio never writes it out on its own.
+char outputBuffer[4096];
+
+// What the screen shows of the line being written, as the program wrote it,
+// so that it can be drawn again after a stop.
+constexpr int kLineSize = 256;
+unsigned char currentLine[kLineSize];
+volatile std::sig_atomic_t lineLength = 0;
+bool atLineStart = true;
+
+// Every signal whose default action ends the program and that can be caught.
+// SIGPIPE is left out: a reader that has gone is a write failure to report.
+constexpr int kEndingSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,  SIGUSR1,
+    SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+    SIGIO,   SIGPWR,  SIGSYS,
+};
+
+void forEachEndingSignal(void (*action)(int)) {
+  for (const int signalNumber : kEndingSignals) action(signalNumber);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    action(signalNumber);
+  }
+}
+
+sigset_t caughtSignals;
+
+void addToCaught(int signalNumber) {
+  sigaddset(&caughtSignals, signalNumber);
+}
 
 // The saved settings, for as long as the program is stopped or for good.
 void giveBackTerminal() {
@@ -45,8 +79,13 @@ void restoreTerminal() {
   giveBackTerminal();
 }
 
+// With the signals held, no handler can find the terminal raw while the
+// record still says it is not.
 void enterRaw() {
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &caughtSignals, &before);
   if (tcsetattr(STDIN_FILENO, TCSANOW, &rawSettings) == 0) terminalRaw = 1;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 termios makeRaw(termios settings) {
@@ -62,14 +101,91 @@ termios makeRaw(termios settings) {
   return settings;
 }
 
-void onTerminatingSignal(int signalNumber) {
-  const int savedErrno = errno;
+// What the PC screen drew for a byte: its code page 437 glyph, except for
+// the few codes the screen acted on. The terminal never sees a control code
+// it could take for a command.
+int screenForm(unsigned char byte, char (&out)[3]) {
+  switch (byte) {
+    case 0x00:
+      out[0] = ' ';
+      return 1;
+    case 0x07:
+    case 0x08:
+    case 0x09:
+    case 0x0A:
+    case 0x0D:
+      out[0] = static_cast<char>(byte);
+      return 1;
+    default:
+      return utf8Encode(kCodePage437[byte], out);
+  }
+}
+
+void writeAll(const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t done = write(STDOUT_FILENO, bytes, count);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      writeFailed = true;
+      return;
+    }
+    bytes += done;
+    count -= static_cast<std::size_t>(done);
+  }
+}
+
+// Async-signal-safe: only write.
+void drawBytes(const unsigned char* bytes, int count) {
+  char screen[3 * 64];
+  int used = 0;
+  for (int i = 0; i < count; ++i) {
+    char form[3];
+    const int length = screenForm(bytes[i], form);
+    for (int j = 0; j < length; ++j) screen[used++] = form[j];
+    if (used > static_cast<int>(sizeof screen) - 3 || i + 1 == count) {
+      writeAll(screen, static_cast<std::size_t>(used));
+      used = 0;
+    }
+  }
+}
+
+void rememberLine(const unsigned char* bytes, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (bytes[i] == '\n') {
+      lineLength = 0;
+    } else if (lineLength < kLineSize) {
+      currentLine[lineLength] = bytes[i];
+      lineLength = lineLength + 1;
+    }
+  }
+  if (count > 0) atLineStart = bytes[count - 1] == '\n';
+}
+
+// At a terminal, what the programs wrote waits in the buffer until it is
+// drawn here, glyph by glyph.
+void drawPending() {
+  const auto pending = static_cast<int>(__fpending(stdout));
+  if (pending == 0) return;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(outputBuffer);
+  drawBytes(bytes, pending);
+  rememberLine(bytes, pending);
+  __fpurge(stdout);
+}
+
+// Before each wait for a key, everything written so far is shown.
+void showOutput() {
+  if (screenIsTerminal) {
+    drawPending();
+  } else if (keyboardIsTerminal) {
+    std::fflush(stdout);
+  }
+}
+
+void onEndingSignal(int signalNumber) {
   restoreTerminal();
   std::signal(signalNumber, SIG_DFL);
   // Delivered when the handler returns, so the program ends by this signal.
   std::raise(signalNumber);
-  // cppcheck-suppress unreachableCode ; raise returns: the signal is blocked in its handler
-  errno = savedErrno;
 }
 
 void catchSignal(int signalNumber, void (*handler)(int)) {
@@ -78,6 +194,18 @@ void catchSignal(int signalNumber, void (*handler)(int)) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(signalNumber, &action, nullptr);
+}
+
+// A signal the parent chose to ignore stays ignored, as it would without us.
+void catchUnlessIgnored(int signalNumber, void (*handler)(int)) {
+  struct sigaction current = {};
+  if (sigaction(signalNumber, nullptr, &current) != 0) return;
+  if (current.sa_handler == SIG_IGN) return;
+  catchSignal(signalNumber, handler);
+}
+
+void catchEndingSignal(int signalNumber) {
+  catchUnlessIgnored(signalNumber, onEndingSignal);
 }
 
 void onStop(int signalNumber) {
@@ -96,18 +224,28 @@ void onStop(int signalNumber) {
 }
 
 // Also after a stop that could not be caught (SIGSTOP), during which a shell
-// may have put back its own settings.
+// may have put back its own settings and written over the line: the line
+// still waiting is drawn again on a fresh one, as line editors do.
 void onContinue(int /*signalNumber*/) {
   const int savedErrno = errno;
   if (rawWanted != 0) enterRaw();
+  if (screenIsTerminal && rawWanted != 0) {
+    writeAll("\n", 1);
+    drawBytes(currentLine, lineLength);
+  }
   errno = savedErrno;
 }
 
+// A keyboard left non-blocking by another program waits all the same.
 bool readByte(std::uint8_t& byte) {
   for (;;) {
     const ssize_t got = read(STDIN_FILENO, &byte, 1);
     if (got == 1) return true;
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd input = {STDIN_FILENO, POLLIN, 0};
+      if (poll(&input, 1, -1) >= 0 || errno == EINTR) continue;
+    }
     return false;
   }
 }
@@ -146,11 +284,13 @@ std::uint8_t readTerminalKey() {
 void openConsole() {
   // A reader that has gone is a write failure to report, not a reason to die.
   std::signal(SIGPIPE, SIG_IGN);
-  if (isatty(STDOUT_FILENO) != 0) {
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-  } else {
-    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-  }
+  std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+  screenIsTerminal = isatty(STDOUT_FILENO) != 0;
+
+  sigemptyset(&caughtSignals);
+  forEachEndingSignal(addToCaught);
+  sigaddset(&caughtSignals, SIGTSTP);
+  sigaddset(&caughtSignals, SIGCONT);
 
   if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) return;
   keyboardIsTerminal = true;
@@ -158,10 +298,8 @@ void openConsole() {
   const cc_t erase = savedSettings.c_cc[VERASE];
   decoder = KeyDecoder{erase == _POSIX_VDISABLE ? std::uint8_t{0} : std::uint8_t{erase}};
 
-  for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-    catchSignal(signalNumber, onTerminatingSignal);
-  }
-  catchSignal(SIGTSTP, onStop);
+  forEachEndingSignal(catchEndingSignal);
+  catchUnlessIgnored(SIGTSTP, onStop);
   catchSignal(SIGCONT, onContinue);
   std::atexit(restoreTerminal);
   rawWanted = 1;
@@ -170,6 +308,7 @@ void openConsole() {
 }
 
 std::uint8_t readKey() {
+  showOutput();
   if (keyboardIsTerminal) return readTerminalKey();
   if (inputEnded) return kLineFeed;
   std::uint8_t byte = 0;
@@ -179,7 +318,12 @@ std::uint8_t readKey() {
 }
 
 int closeConsole() {
-  const int status = std::fflush(stdout) != 0 || std::ferror(stdout) != 0 ? 1 : 0;
+  if (screenIsTerminal) {
+    drawPending();
+    // The shell's prompt comes back on a line of its own, as after DOS.
+    if (!atLineStart) writeAll("\n", 1);
+  }
+  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || writeFailed;
   restoreTerminal();
-  return status;
+  return failed ? 1 : 0;
 }
