@@ -56,7 +56,7 @@ TEST(KeyDecoder, CursorAndEditingKeys) {
       {"Home, CSI", bytes("\x1b[H"), {0, 71}},     {"End, CSI", bytes("\x1b[F"), {0, 79}},
       {"Up, SS3", bytes("\x1bOA"), {0, 72}},       {"Left, SS3", bytes("\x1bOD"), {0, 75}},
       {"Home, SS3", bytes("\x1bOH"), {0, 71}},     {"End, SS3", bytes("\x1bOF"), {0, 79}},
-      {"Ctrl+Up", bytes("\x1b[1;5A"), {0, 0x8D}},    {"Shift+End", bytes("\x1b[1;2F"), {0, 79}},
+      {"Ctrl+Up", bytes("\x1b[1;5A"), {0, 0x8D}},  {"Shift+End", bytes("\x1b[1;2F"), {0, 79}},
       {"Home ~1", bytes("\x1b[1~"), {0, 71}},      {"Insert ~2", bytes("\x1b[2~"), {0, 82}},
       {"Delete ~3", bytes("\x1b[3~"), {0, 83}},    {"Ctrl+Delete", bytes("\x1b[3;5~"), {0, 0x93}},
       {"End ~4", bytes("\x1b[4~"), {0, 79}},       {"Page Up ~5", bytes("\x1b[5~"), {0, 73}},
@@ -86,10 +86,22 @@ TEST(KeyDecoder, FunctionKeys) {
 // BIOS gives for the same keys (IBM's enhanced-keyboard scan-code table).
 TEST(KeyDecoder, ModifiedKeysGiveThePcCodes) {
   check({
-      {"Alt+A, ESC prefix", bytes("\x1b" "a"), {0, 0x1E}},
-      {"Alt+Shift+A", bytes("\x1b" "A"), {0, 0x1E}},
-      {"Alt+1", bytes("\x1b" "1"), {0, 0x78}},
-      {"Alt+0", bytes("\x1b" "0"), {0, 0x81}},
+      {"Alt+A, ESC prefix",
+       bytes("\x1b"
+             "a"),
+       {0, 0x1E}},
+      {"Alt+Shift+A",
+       bytes("\x1b"
+             "A"),
+       {0, 0x1E}},
+      {"Alt+1",
+       bytes("\x1b"
+             "1"),
+       {0, 0x78}},
+      {"Alt+0",
+       bytes("\x1b"
+             "0"),
+       {0, 0x81}},
       {"Alt+-", bytes("\x1b-"), {0, 0x82}},
       {"Alt+Space is a space", bytes("\x1b "), {' '}},
       {"Ctrl+Left, xterm", bytes("\x1b[1;5D"), {0, 0x73}},
@@ -118,7 +130,10 @@ TEST(KeyDecoder, ModifiedKeysGiveThePcCodes) {
       {"Alt+Enter, CSI u", bytes("\x1b[13;3u"), {0, 0x1C}},
       {"a modifier with a sub-parameter", bytes("\x1b[1;5:1D"), {0, 0x73}},
       {"Ctrl+Up, then Shift+F1, in one read", bytes("\x1b[1;5A\x1b[1;2P"), {0, 0x8D, 0, 0x54}},
-      {"Alt+A, then a letter", bytes("\x1b" "ab"), {0, 0x1E, 'b'}},
+      {"Alt+A, then a letter",
+       bytes("\x1b"
+             "ab"),
+       {0, 0x1E, 'b'}},
   });
 }
 

@@ -8,6 +8,7 @@
 
 #include "cases.h"
 #include "console/code_page_437.h"
+#include "mangle/mangle.h"
 #include "process.h"
 
 namespace {
@@ -20,8 +21,8 @@ std::string onScreen(const std::string& bytes) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte == 0) {
       out += ' ';
-    } else if ((byte >= 0x20 && byte < 0x7F) || byte == 7 || byte == 8 || byte == 9 ||
-               byte == 10 || byte == 13) {
+    } else if ((byte >= 0x20 && byte < 0x7F) || byte == 7 || byte == 8 || byte == 9 || byte == 10 ||
+               byte == 13) {
       out += c;
     } else {
       char glyph[3];
@@ -211,9 +212,8 @@ void stopAndContinue(int stopSignal) {
     ASSERT_TRUE(job.waitFor(screen)) << job.output();
   }
   job.type("c\r");
-  EXPECT_EQ(job.finish().out,
-            runEnd(kEncoderPrompt + "ab\n" + kEncoderPrompt + "ab\n" +
-                   encoderOutput("abc ", "EBECED" + blankPairs(13))));
+  EXPECT_EQ(job.finish().out, runEnd(kEncoderPrompt + "ab\n" + kEncoderPrompt + "ab\n" +
+                                     encoderOutput("abc ", "EBECED" + blankPairs(13))));
   expectRestored(job);
 }
 
@@ -235,6 +235,102 @@ TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
   ASSERT_GE(run.out.size(), tail.size()) << run.out;
   EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
   expectRestored(job);
+}
+
+}  // namespace
+
+namespace {
+
+// unteskaro reads every code, so it shows what each key gives: 0 and the PC
+// scan code for a modified key, the character for a keypad key.
+TEST(DecoderAtTerminal, ModifiedAndKeypadKeysGiveThePcCodes) {
+  struct Row {
+    const char* why;
+    std::string sent;
+    std::string codes;
+  };
+  const Row rows[] = {
+      {"Alt+A",
+       "\x1b"
+       "a",
+       std::string("\0\x1e", 2)},
+      {"Ctrl+Left", "\x1b[1;5D", std::string("\0\x73", 2)},
+      {"Shift+F1", "\x1b[1;2P", std::string("\0\x54", 2)},
+      {"keypad Enter in application mode", "\x1bOM", "\r"},
+      {"keypad 7 in application mode", "\x1bOw", "7"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    TerminalJob job(UNTESKARO_PATH);
+    ASSERT_TRUE(job.waitFor(decoderPrompt()));
+    // Each key alone, as typed: an Escape and a letter that arrive together
+    // are Alt and the letter.
+    job.type(row.sent);
+    const std::string rest = blankPairs(16).substr(row.codes.size());
+    job.type(rest);
+    const Finished run = job.finish();
+    std::string decoded;
+    std::string mangle = row.codes + rest;
+    for (char& c : mangle) c = static_cast<char>(upcaseAscii(static_cast<std::uint8_t>(c)));
+    for (int i = 0; i < 16; ++i) {
+      decoded +=
+          static_cast<char>(combineParts(highPart(static_cast<std::uint8_t>(mangle[2 * i])),
+                                         lowPart(static_cast<std::uint8_t>(mangle[2 * i + 1]))));
+    }
+    EXPECT_EQ(run.out, runEnd(kDecoderPrompt + mangle + "\n" + decoded +
+                              (decoded[15] == ' ' ? kServerLine : "")));
+    expectRestored(job);
+  }
+}
+
+// A terminal with bracketed paste left on marks pasted text; the marks are
+// not keys, so a pasted mangle takes its 32 positions and no more.
+TEST(DecoderAtTerminal, BracketedPasteOfAMangle) {
+  TerminalJob job(UNTESKARO_PATH);
+  ASSERT_TRUE(job.waitFor(decoderPrompt()));
+  job.type("\x1b[200~" + kFredMangle + "\x1b[201~");
+  const Finished run = job.finish();
+  EXPECT_EQ(run.out,
+            runEnd(decoderOutput(kFredMangle, "FRED" + std::string(12, ' ')) + kServerLine));
+  // The end mark comes after the 32nd key, so it stays for whoever reads
+  // next, as any later key would.
+  EXPECT_EQ(job.leftover(), "\x1b[201~");
+  expectRestored(job);
+}
+
+// Every byte value as the decoder writes it to a terminal: sixteen values a
+// run, the 16th naming its service when it has one.
+TEST(DecoderAtTerminal, EveryByteShowsAsItsGlyph) {
+  for (int start = 0; start < 256; start += 16) {
+    SCOPED_TRACE(start);
+    std::string mangle;
+    std::string bytes;
+    for (int value = start; value < start + 16; ++value) {
+      mangle += static_cast<char>('A' + (value >> 4));
+      mangle += static_cast<char>('A' + (value & 15));
+      bytes += static_cast<char>(value);
+    }
+    std::string service;
+    for (const ServiceRow& row : kServiceRows) {
+      if (row.suffix == start + 15) service = row.message;
+    }
+    TerminalJob job(UNTESKARO_PATH);
+    ASSERT_TRUE(job.waitFor(decoderPrompt()));
+    job.type(mangle);
+    EXPECT_EQ(job.finish().out, runEnd(decoderOutput(mangle, bytes) + service));
+  }
+}
+
+// A few glyphs as the terminal must get them, written out by hand.
+TEST(DecoderAtTerminal, ControlBytesNeverReachTheTerminal) {
+  TerminalJob job(UNTESKARO_PATH);
+  ASSERT_TRUE(job.waitFor(decoderPrompt()));
+  // F R ESC c, then 80h, FFh, 00h, BEL: the bytes of a terminal reset and more.
+  job.type("EGFCBLGDIAPPAAAH" + blankPairs(8));
+  const std::string screen = job.finish().out;
+  EXPECT_NE(screen.find("\r\nFR\u2190c\u00c7\u00a0 \a" + std::string(8, ' ')), std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find('\x1b'), std::string::npos);
 }
 
 }  // namespace
