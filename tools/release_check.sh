@@ -52,7 +52,7 @@ cmp -s "$work/tar.list" "$work/git.list" ||
 
 # Deflate or stored (incompressible data), the two methods every DOS unzip reads.
 check_methods() {
-  zipinfo "$1" | awk 'NF >= 9 && $1 ~ /^[-d]/ && $8 !~ /^(def[NXFS]|stor)$/ { print; bad = 1 }
+  zipinfo "$1" | awk 'NF >= 9 && $1 ~ /^[-d]/ && $6 !~ /^(def[NXFS]|stor)$/ { print; bad = 1 }
     END { exit bad }' || fail "$1: members neither deflated nor stored"
 }
 # Every line ends in CR LF, and no overstrikes are left from mandoc.
