@@ -51,9 +51,10 @@ deb=teskaro_${version}-1_amd64.deb
 [ -f "$src/build/release-linux/$deb" ] || { echo "release: cpack made no $deb" >&2; exit 1; }
 
 echo "release: MS-DOS build"
-(cd "$src" && quiet cmake --preset dos && quiet cmake --build --preset dos)
+(cd "$src" && quiet cmake --preset dos -B build/release-dos && quiet cmake --build build/release-dos -j 2)
 echo "release: Windows build"
-(cd "$src" && quiet cmake --preset windows && quiet cmake --build --preset windows)
+(cd "$src" &&
+  quiet cmake --preset windows -B build/release-windows && quiet cmake --build build/release-windows -j 2)
 
 crlf() { sed 's/\r*$/\r/'; }
 # mandoc marks bold and underline by overstriking with backspaces; the footer
@@ -76,7 +77,7 @@ tar -x -C "$stage/source" -f "$stage/source.tar"
 
 dos=$stage/dos
 mkdir -p "$dos/APPINFO" "$dos/BIN" "$dos/DOC/TESKARO" "$dos/SOURCE/TESKARO"
-cp "$src/build/dos/TESKARO.COM" "$src/build/dos/UNTESKAR.COM" "$dos/BIN/"
+cp "$src/build/release-dos/TESKARO.COM" "$src/build/release-dos/UNTESKAR.COM" "$dos/BIN/"
 crlf <"$src/README.md" >"$dos/DOC/TESKARO/README.TXT"
 manual_text "$src/encoder/teskaro.1" >"$dos/DOC/TESKARO/TESKARO.TXT"
 manual_text "$src/decoder/unteskaro.1" >"$dos/DOC/TESKARO/UNTESKAR.TXT"
@@ -101,7 +102,7 @@ find "$dos" -type f -exec chmod 644 {} +
 zip_folder "$dos" "$stage/TESKARO.ZIP" -k
 
 windows=$stage/windows
-cp "$src/build/windows/teskaro.exe" "$src/build/windows/unteskaro.exe" "$windows/"
+cp "$src/build/release-windows/teskaro.exe" "$src/build/release-windows/unteskaro.exe" "$windows/"
 crlf <"$src/README.md" >"$windows/README.txt"
 manual_text "$src/encoder/teskaro.1" >"$windows/teskaro.txt"
 manual_text "$src/decoder/unteskaro.1" >"$windows/unteskaro.txt"
