@@ -11,6 +11,8 @@ out=${1:-$root/dist}
 
 export LC_ALL=C TZ=UTC
 umask 022
+# cpack takes the times inside the Debian package from SOURCE_DATE_EPOCH, and
+# Debian's mingw-w64 linker the time stamp in the .exe header.
 SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
 commit=$(git -C "$root" rev-parse HEAD)
