@@ -27,12 +27,17 @@ fs::path makeWorkFolder(const std::string& name, std::string& error) {
     error = "set TESKARO_DOS_DIR to the folder with the .COM programs";
     return {};
   }
+  const char* const programs[] = {"TESKARO.COM", "UNTESKAR.COM"};
+  for (const char* com : programs) {
+    if (!fs::exists(fs::path(dosDir) / com)) {
+      error = std::string("no ") + com + " in TESKARO_DOS_DIR (" + dosDir + ")";
+      return {};
+    }
+  }
   fs::path work = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work / "home");
-  for (const char* com : {"TESKARO.COM", "UNTESKAR.COM"}) {
-    fs::copy_file(fs::path(dosDir) / com, work / com);
-  }
+  for (const char* com : programs) fs::copy_file(fs::path(dosDir) / com, work / com);
   return work;
 }
 

@@ -145,11 +145,11 @@ TEST_P(DosTyped, WritesTheBytesAndLeavesOnlyWhatItDidNotTake) {
   const size_t i = GetParam();
   const TypedCase& typed = typedCases()[i];
   if (!typed.notOnDos.empty()) GTEST_SKIP() << "skipped on DOS: " << typed.notOnDos;
-  ASSERT_EQ(error_, "");
   SCOPED_TRACE(typed.name);
-  // A case whose program waited for more keys than it was given stops the
-  // run there.
-  ASSERT_TRUE(fs::exists(work_ / caseFile("LEFT", i))) << "DOSBox did not finish this case";
+  // A program that waits for more keys than it was given holds the run there
+  // until DOSBox is stopped; the cases before it still count.
+  ASSERT_TRUE(!work_.empty() && fs::exists(work_ / caseFile("LEFT", i)))
+      << "DOSBox did not finish this case. " << error_;
   EXPECT_EQ(readFile(work_ / caseFile("OUT", i)), withCrLf(typed.expected));
   EXPECT_EQ(readFile(work_ / caseFile("LEFT", i)), typed.left);
   EXPECT_EQ(readFile(work_ / caseFile("ST", i)), "");
