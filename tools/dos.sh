@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds TESKARO.COM and UNTESKAR.COM and runs the shared cases in DOSBox.
+# Builds TESKARO.COM and UNTESKAR.COM and runs in DOSBox the shared cases,
+# then the typed-key cases (these need nasm for their helpers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,3 +10,9 @@ ls -l build/dos/TESKARO.COM build/dos/UNTESKAR.COM
 cmake --preset default >/dev/null
 cmake --build --preset default --target dos_tests >/dev/null
 TESKARO_DOS_DIR="$PWD/build/dos" build/default/tests/dos_tests
+if ! command -v nasm >/dev/null; then
+  echo "dos.sh: nasm is not installed, so the typed-key cases do not run" >&2
+  exit 0
+fi
+cmake --build --preset default --target dos_typed_tests >/dev/null
+TESKARO_DOS_DIR="$PWD/build/dos" build/default/tests/dos_typed_tests

@@ -11,6 +11,9 @@ namespace {
 bool writeFailed = false;
 bool inputIsFile = false;
 bool inputEnded = false;
+// The last key handed out was the 0 of an extended key typed at the
+// keyboard: its scan code still waits in DOS for the next read.
+bool scanCodeWaits = false;
 
 // AX in, AX out, with the carry flag that DOS sets on an error.
 struct DosResult {
@@ -58,10 +61,10 @@ class Output {
   std::uint16_t used_ = 0;
 };
 
-// DOS function 07h does not see the end of a redirected file: at the end it
-// gives whatever is in the buffer. So a file is asked for more first.
-bool fileAtEnd() {
-  return (dos(0x4406, 0).ax & 0xFF) == 0;
+// IOCTL input status: for a file, whether it has more; for the console,
+// whether a key waits.
+bool inputReady() {
+  return (dos(0x4406, 0).ax & 0xFF) != 0;
 }
 
 }  // namespace
@@ -99,13 +102,22 @@ void openConsole() {
 }
 
 std::uint8_t readKey() {
-  if (inputEnded || (inputIsFile && fileAtEnd())) {
+  // DOS function 07h does not see the end of a redirected file: at the end
+  // it gives whatever is in the buffer. So a file is asked for more first.
+  if (inputEnded || (inputIsFile && !inputReady())) {
     inputEnded = true;
     return 10;
   }
-  return static_cast<std::uint8_t>(dos(0x0700).ax & 0xFF);
+  const auto key = static_cast<std::uint8_t>(dos(0x0700).ax & 0xFF);
+  // The byte after a 0 is its scan code, never a 0 of its own.
+  scanCodeWaits = !inputIsFile && key == 0 && !scanCodeWaits;
+  return key;
 }
 
 int closeConsole() {
+  // The program took the extended key whole, so the command line must not
+  // get its scan code. Asking first means the end never waits for a key.
+  if (scanCodeWaits && inputReady()) dos(0x0700);
+  scanCodeWaits = false;
   return writeFailed ? 1 : 0;
 }

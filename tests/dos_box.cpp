@@ -1,0 +1,72 @@
+#include "dos_box.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace dosbox {
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+fs::path makeWorkFolder(const std::string& name, std::string& error) {
+  const char* dosDir = std::getenv("TESKARO_DOS_DIR");
+  if (dosDir == nullptr) {
+    error = "set TESKARO_DOS_DIR to the folder with the .COM programs";
+    return {};
+  }
+  const char* const programs[] = {"TESKARO.COM", "UNTESKAR.COM"};
+  for (const char* com : programs) {
+    if (!fs::exists(fs::path(dosDir) / com)) {
+      error = std::string("no ") + com + " in TESKARO_DOS_DIR (" + dosDir + ")";
+      return {};
+    }
+  }
+  fs::path work = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work / "home");
+  for (const char* com : programs) fs::copy_file(fs::path(dosDir) / com, work / com);
+  return work;
+}
+
+namespace {
+
+const char* const kConfig =
+    "[sdl]\noutput=surface\n[cpu]\ncore=normal\ncycles=max\n[mixer]\nnosound=true\n"
+    "[midi]\nmpu401=none\nmididevice=none\n[sblaster]\nsbtype=none\n[gus]\ngus=false\n"
+    "[speaker]\npcspeaker=false\n[dos]\nxms=false\nems=false\numb=false\n";
+
+}  // namespace
+
+// DOSBox keeps its autoexec small, so the cases go into a batch file of
+// their own.
+bool run(const fs::path& work, const std::string& batch, std::string& error) {
+  std::string lines;
+  for (char c : batch) {
+    if (c == '\n') lines += '\r';
+    lines += c;
+  }
+  writeFile(work / "CASES.BAT", lines);
+  writeFile(work / "dosbox.conf", std::string(kConfig) + "[autoexec]\nmount c \"" + work.string() +
+                                      "\"\nc:\nCALL CASES.BAT\nexit\n");
+  const std::string command = "cd '" + work.string() + "' && HOME='" + (work / "home").string() +
+                              "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox "
+                              "-conf dosbox.conf >dosbox.log 2>&1 </dev/null";
+  if (std::system(command.c_str()) == 0) return true;
+  error = "DOSBox failed or timed out:\n" + readFile(work / "dosbox.log");
+  return false;
+}
+
+}  // namespace dosbox

@@ -1,0 +1,22 @@
+// DOSBox, started headless for the DOS runners. Each start costs most of a
+// second, so a runner writes one batch for a whole table of cases.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace dosbox {
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+
+// A fresh folder for one run, with the programs of TESKARO_DOS_DIR copied
+// in; empty, with the reason in `error`, when there is none to copy.
+std::filesystem::path makeWorkFolder(const std::string& name, std::string& error);
+
+// Runs the lines of `batch` as a batch file on drive C:, which is `work`, and exits. False,
+// with DOSBox's own messages in `error`, when DOSBox fails or outlasts its
+// time.
+bool run(const std::filesystem::path& work, const std::string& batch, std::string& error);
+
+}  // namespace dosbox
