@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # What one whole run of each program costs, against the floor: a process that
 # reads the same keys and writes the same bytes in one write, and nothing else.
-# Prints figures; it asserts nothing. Needs valgrind, hyperfine, python3, gcc.
-#   bench/bench.sh            (ROUNDS=10 interleaved hyperfine rounds)
+# Prints figures; it asserts nothing. Needs valgrind, python3, gcc, g++.
+#   bench/bench.sh            (ROUNDS=2000 rounds of wall time)
+# Both sides run with an empty environment, so neither pays for the caller's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rounds=${ROUNDS:-10}
+rounds=${ROUNDS:-2000}
 
 cmake --preset default >/dev/null
-cmake --build --preset default >/dev/null
+cmake --build --preset default --target teskaro unteskaro >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+g++ -std=c++20 -O2 -Wall -Wextra bench/interleave.cpp -o "$work/interleave"
+
+# Debian's valgrind is a script that sets LD_LIBRARY_PATH and more before it
+# starts valgrind.bin; that work would land in both counts.
+valgrind=$(command -v valgrind)
+[ ! -x "$valgrind.bin" ] || valgrind=$valgrind.bin
 
 printf 'WORKGROUP\r' >"$work/teskaro.in"
 printf 'FHEPFCELEHFCEPFFFACACACACACACACA' >"$work/unteskaro.in"
@@ -36,32 +43,20 @@ PY
 }
 
 instructions() {
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" <"$2" 2>&1 >/dev/null |
+  env -i "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null "$1" <"$2" 2>&1 >/dev/null |
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 
 allocations() {
-  valgrind --tool=memcheck "$1" <"$2" 2>&1 >/dev/null |
+  env -i "$valgrind" --tool=memcheck "$1" <"$2" 2>&1 >/dev/null |
     sed -n 's/.*total heap usage: \([0-9,]*\) allocs.*/\1/p'
 }
 
-# Mean wall time of each, from rounds that alternate ours and the floor's.
+# Median of per-round ratios, each round one run of each, no shell between.
 wall_ratio() {
-  local ours=$1 floor=$2 input=$3
-  for round in $(seq "$rounds"); do
-    hyperfine --style none --warmup 5 --runs 40 --export-json "$work/round$round.json" \
-      "$ours < $input" "$floor < $input" >/dev/null 2>&1
-  done
-  python3 - "$work"/round*.json <<'PY'
-import json, sys
-ours = floor = 0.0
-for path in sys.argv[1:]:
-    results = json.load(open(path))['results']
-    ours += results[0]['mean']
-    floor += results[1]['mean']
-print(f'{ours / floor:.2f} ({ours / len(sys.argv[1:]) * 1e6:.0f} us vs {floor / len(sys.argv[1:]) * 1e6:.0f} us)')
-PY
-  rm -f "$work"/round*.json
+  local ratio ours floor
+  read -r ratio ours floor <<<"$("$work/interleave" "$rounds" "$3" "$1" "$2")"
+  echo "$ratio ($ours us vs $floor us)"
 }
 
 stripped_size() {

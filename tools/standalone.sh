@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The programs on a machine without GoogleTest: configuring says so and goes
+# on, the build and a stripped install need only CMake and the compiler, and
+# each installed program writes the exact bytes of one piped case. The test
+# preset, on the other hand, must refuse to configure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+hide_gtest=-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+
+echo "standalone: configure and build without GoogleTest"
+cmake --preset default -B "$work/build" "$hide_gtest" >"$work/configure.log"
+notes=$(grep -c 'GoogleTest' "$work/configure.log" || true)
+[ "$notes" -eq 1 ] || { cat "$work/configure.log" >&2; echo "expected one line about GoogleTest" >&2; exit 1; }
+grep 'GoogleTest' "$work/configure.log"
+[ ! -e "$work/build/tests" ] || { echo "test folder configured without GoogleTest" >&2; exit 1; }
+cmake --build "$work/build" -j "$(nproc)" >/dev/null
+
+echo "standalone: cmake --install --strip"
+cmake --install "$work/build" --prefix "$work/prefix" --strip >/dev/null
+for program in teskaro unteskaro; do
+  [ -x "$work/prefix/bin/$program" ] || { echo "not installed: bin/$program" >&2; exit 1; }
+  if readelf -S "$work/prefix/bin/$program" | grep -qE '\.symtab|\.debug_'; then
+    echo "installed $program is not stripped" >&2
+    exit 1
+  fi
+done
+
+# One case each, byte for byte (neither writes a final newline).
+expect() {
+  local program=$1 input=$2 expected=$3
+  printf '%s' "$expected" >"$work/$program.expected"
+  printf '%s' "$input" | "$work/prefix/bin/$program" >"$work/$program.out"
+  cmp "$work/$program.expected" "$work/$program.out" || {
+    od -c "$work/$program.out" >&2
+    exit 1
+  }
+  echo "standalone: installed $program ok"
+}
+expect teskaro $'fred\r' $'Enter NetBIOS name: fred \n\nMangled : EGFCEFEECACACACACACACACACACACACA'
+expect unteskaro EGFCEFEECACACACACACACACACACACACA \
+  $'\nEnter the 32 characters of the mangle: EGFCEFEECACACACACACACACACACACACA\nFRED            \nRegistered with the Server Service [20h]'
+
+echo "standalone: the test preset without GoogleTest"
+if cmake --preset test -B "$work/test" "$hide_gtest" >"$work/test.log" 2>&1; then
+  echo "the test preset configured without GoogleTest" >&2
+  exit 1
+fi
+grep -q 'GoogleTest not found' "$work/test.log" || { cat "$work/test.log" >&2; exit 1; }
+echo "standalone: ok"
