@@ -287,17 +287,16 @@ void openConsole() {
   std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   screenIsTerminal = isatty(STDOUT_FILENO) != 0;
 
-  sigemptyset(&caughtSignals);
-  forEachEndingSignal(addToCaught);
-  sigaddset(&caughtSignals, SIGTSTP);
-  sigaddset(&caughtSignals, SIGCONT);
-
   if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) return;
   keyboardIsTerminal = true;
   rawSettings = makeRaw(savedSettings);
   const cc_t erase = savedSettings.c_cc[VERASE];
   decoder = KeyDecoder{erase == _POSIX_VDISABLE ? std::uint8_t{0} : std::uint8_t{erase}};
 
+  sigemptyset(&caughtSignals);
+  forEachEndingSignal(addToCaught);
+  sigaddset(&caughtSignals, SIGTSTP);
+  sigaddset(&caughtSignals, SIGCONT);
   forEachEndingSignal(catchEndingSignal);
   catchUnlessIgnored(SIGTSTP, onStop);
   catchSignal(SIGCONT, onContinue);
