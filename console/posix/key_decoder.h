@@ -17,6 +17,9 @@ class KeyDecoder {
   // 0 means the terminal has none.
   explicit KeyDecoder(std::uint8_t erase) : erase_(erase) {}
 
+  // Once the terminal's settings are known.
+  void setErase(std::uint8_t erase) { erase_ = erase; }
+
   // One more byte from the terminal.
   void push(std::uint8_t byte);
 

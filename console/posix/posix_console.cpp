@@ -45,25 +45,25 @@ unsigned char currentLine[kLineSize];
 volatile std::sig_atomic_t lineLength = 0;
 bool atLineStart = true;
 
-// Every signal whose default action ends the program and that can be caught.
-// SIGPIPE is left out: a reader that has gone is a write failure to report.
-constexpr int kEndingSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-    SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
-    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
-};
-
-void forEachEndingSignal(void (*action)(int)) {
-  for (const int signalNumber : kEndingSignals) action(signalNumber);
-  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
-    action(signalNumber);
+// Every signal but these ends the program by default (real-time signals
+// included); SIGKILL and SIGSTOP cannot be caught, and SIGPIPE is left out:
+// a reader that has gone is a write failure to report.
+bool endsTheProgram(int signalNumber) {
+  switch (signalNumber) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGPIPE:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+      return false;
+    default:
+      return true;
   }
-}
-
-sigset_t caughtSignals;
-
-void addToCaught(int signalNumber) {
-  sigaddset(&caughtSignals, signalNumber);
 }
 
 // The saved settings, for as long as the program is stopped or for good.
@@ -79,13 +79,12 @@ void restoreTerminal() {
   giveBackTerminal();
 }
 
-// With the signals held, no handler can find the terminal raw while the
-// record still says it is not.
+// The record comes first, so that no handler can find the terminal raw while
+// the record says it is not; giving back settings that were never changed
+// does no harm.
 void enterRaw() {
-  sigset_t before;
-  sigprocmask(SIG_BLOCK, &caughtSignals, &before);
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &rawSettings) == 0) terminalRaw = 1;
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+  terminalRaw = 1;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &rawSettings) != 0) terminalRaw = 0;
 }
 
 termios makeRaw(termios settings) {
@@ -141,7 +140,11 @@ void drawBytes(const unsigned char* bytes, int count) {
   for (int i = 0; i < count; ++i) {
     char form[3];
     const int length = screenForm(bytes[i], form);
-    for (int j = 0; j < length; ++j) screen[used++] = form[j];
+    // Written out, so that no call to memcpy is made for three bytes.
+    screen[used] = form[0];
+    if (length > 1) screen[used + 1] = form[1];
+    if (length > 2) screen[used + 2] = form[2];
+    used += length;
     if (used > static_cast<int>(sizeof screen) - 3 || i + 1 == count) {
       writeAll(screen, static_cast<std::size_t>(used));
       used = 0;
@@ -188,37 +191,34 @@ void onEndingSignal(int signalNumber) {
   std::raise(signalNumber);
 }
 
-void catchSignal(int signalNumber, void (*handler)(int)) {
+void catchSignal(int signalNumber, void (*handler)(int), int flags = 0) {
   struct sigaction action = {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = SA_RESTART | flags;
   sigaction(signalNumber, &action, nullptr);
 }
 
 // A signal the parent chose to ignore stays ignored, as it would without us.
-void catchUnlessIgnored(int signalNumber, void (*handler)(int)) {
+// One that cannot be asked about (glibc keeps two for itself) is not caught.
+bool ignored(int signalNumber) {
   struct sigaction current = {};
-  if (sigaction(signalNumber, nullptr, &current) != 0) return;
-  if (current.sa_handler == SIG_IGN) return;
-  catchSignal(signalNumber, handler);
+  return sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN;
 }
 
-void catchEndingSignal(int signalNumber) {
-  catchUnlessIgnored(signalNumber, onEndingSignal);
+void catchUnlessIgnored(int signalNumber, void (*handler)(int)) {
+  if (!ignored(signalNumber)) catchSignal(signalNumber, handler);
 }
 
+// Not blocked in its own handler (SA_NODEFER), so that raising it again
+// stops the program there and then.
 void onStop(int signalNumber) {
   const int savedErrno = errno;
   giveBackTerminal();
   std::signal(signalNumber, SIG_DFL);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, signalNumber);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   std::raise(signalNumber);
   // Here the program has been continued.
-  catchSignal(signalNumber, onStop);
+  catchSignal(signalNumber, onStop, SA_NODEFER);
   if (rawWanted != 0) enterRaw();
   errno = savedErrno;
 }
@@ -236,16 +236,19 @@ void onContinue(int /*signalNumber*/) {
   errno = savedErrno;
 }
 
-// A keyboard left non-blocking by another program waits all the same.
+// A keyboard left non-blocking by another program waits all the same. Kept
+// out of line, off the path of every key.
+[[gnu::noinline, gnu::cold]] bool waitForInput() {
+  pollfd input = {STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, -1) >= 0 || errno == EINTR;
+}
+
 bool readByte(std::uint8_t& byte) {
   for (;;) {
     const ssize_t got = read(STDIN_FILENO, &byte, 1);
     if (got == 1) return true;
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd input = {STDIN_FILENO, POLLIN, 0};
-      if (poll(&input, 1, -1) >= 0 || errno == EINTR) continue;
-    }
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitForInput()) continue;
     return false;
   }
 }
@@ -285,20 +288,21 @@ void openConsole() {
   // A reader that has gone is a write failure to report, not a reason to die.
   std::signal(SIGPIPE, SIG_IGN);
   std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-  screenIsTerminal = isatty(STDOUT_FILENO) != 0;
+  // tcgetattr, not isatty: the same question, and one library call fewer to
+  // look up when the program starts.
+  termios screen;
+  screenIsTerminal = tcgetattr(STDOUT_FILENO, &screen) == 0;
 
   if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) return;
   keyboardIsTerminal = true;
   rawSettings = makeRaw(savedSettings);
   const cc_t erase = savedSettings.c_cc[VERASE];
-  decoder = KeyDecoder{erase == _POSIX_VDISABLE ? std::uint8_t{0} : std::uint8_t{erase}};
+  decoder.setErase(erase == _POSIX_VDISABLE ? std::uint8_t{0} : std::uint8_t{erase});
 
-  sigemptyset(&caughtSignals);
-  forEachEndingSignal(addToCaught);
-  sigaddset(&caughtSignals, SIGTSTP);
-  sigaddset(&caughtSignals, SIGCONT);
-  forEachEndingSignal(catchEndingSignal);
-  catchUnlessIgnored(SIGTSTP, onStop);
+  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+    if (endsTheProgram(signalNumber)) catchUnlessIgnored(signalNumber, onEndingSignal);
+  }
+  if (!ignored(SIGTSTP)) catchSignal(SIGTSTP, onStop, SA_NODEFER);
   catchSignal(SIGCONT, onContinue);
   std::atexit(restoreTerminal);
   rawWanted = 1;
