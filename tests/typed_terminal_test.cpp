@@ -20,12 +20,27 @@ namespace {
 // mode; the erase key as DEL, a pseudo-terminal's default).
 const std::map<std::string, std::string>& terminalBytes() {
   static const std::map<std::string, std::string> bytes = {
-      {"Enter", "\r"},        {"Backspace", "\x7f"},   {"Tab", "\t"},
-      {"Escape", "\x1b"},     {"Delete", "\x1b[3~"},   {"Up", "\x1b[A"},
-      {"KP_Up", "\x1bOA"},    {"F1", "\x1bOP"},        {"F12", "\x1b[24~"},
-      {"Ctrl+C", "\x03"},     {"Ctrl+J", "\n"},        {"Ctrl+S", "\x13"},
-      {"Ctrl+Z", "\x1a"},     {"Ctrl+@", std::string(1, '\0')},
-      {"Alt+A", "\x1b" "a"},  {"Alt+B", "\x1b" "b"},   {"é", "\xC3\xA9"},
+      {"Enter", "\r"},
+      {"Backspace", "\x7f"},
+      {"Tab", "\t"},
+      {"Escape", "\x1b"},
+      {"Delete", "\x1b[3~"},
+      {"Up", "\x1b[A"},
+      {"KP_Up", "\x1bOA"},
+      {"F1", "\x1bOP"},
+      {"F12", "\x1b[24~"},
+      {"Ctrl+C", "\x03"},
+      {"Ctrl+J", "\n"},
+      {"Ctrl+S", "\x13"},
+      {"Ctrl+Z", "\x1a"},
+      {"Ctrl+@", std::string(1, '\0')},
+      {"Alt+A",
+       "\x1b"
+       "a"},
+      {"Alt+B",
+       "\x1b"
+       "b"},
+      {"é", "\xC3\xA9"},
       {"α", "\xCE\xB1"},
   };
   return bytes;
