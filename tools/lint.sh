@@ -69,11 +69,12 @@ echo "lint: cppcheck"
 # Plain loops stay: the same sources build freestanding for DOS, without <algorithm>.
 # cppcheck reads no system header (not the C library's, nor mingw-w64's
 # windows.h); its library descriptions of POSIX and Win32 stand in for them.
+# A header on its own uses none of the struct members it declares.
 check() {
   cppcheck --quiet --error-exitcode=1 --enable=warning,style,performance,portability \
     --inline-suppr --std=c++20 --language=c++ -I . \
     --suppress=missingIncludeSystem --suppress=unmatchedSuppression \
-    --suppress=useStlAlgorithm "$@"
+    --suppress=useStlAlgorithm --suppress='unusedStructMember:*.h' "$@"
 }
 check --library=posix "${shared[@]}" "${shared_headers[@]}" "${posix[@]}" "${posix_headers[@]}" || failed=1
 # cppcheck does not read what an asm statement writes, so a result that only
