@@ -1,7 +1,10 @@
 // Both programs as whole processes, their keys coming through a pipe.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cases.h"
 #include "process.h"
@@ -10,6 +13,30 @@ namespace {
 
 const char* pathOf(Program program) {
   return program == Program::kEncoder ? TESKARO_PATH : UNTESKARO_PATH;
+}
+
+// Under a memory checker each run of a program takes a second or more, so
+// TESKARO_TEST_SAMPLE set to anything but 0 asks the 256-code families for
+// every 17th code, the codes where the behaviour changes, and `extra`.
+bool inFamily(int value, const std::vector<int>& extra = {}) {
+  const char* sample = std::getenv("TESKARO_TEST_SAMPLE");
+  if (sample == nullptr || std::string_view(sample) == "" || std::string_view(sample) == "0") {
+    return true;
+  }
+  if (value % 17 == 0) return true;
+  for (const int edge : {0, 19, 20, 127, 128, 255}) {
+    if (value == edge) return true;
+  }
+  for (const int code : extra) {
+    if (value == code) return true;
+  }
+  return false;
+}
+
+std::vector<int> serviceSuffixes() {
+  std::vector<int> suffixes;
+  for (const ServiceRow& row : kServiceRows) suffixes.push_back(row.suffix);
+  return suffixes;
 }
 
 TEST(Piped, SharedCases) {
@@ -26,6 +53,7 @@ TEST(Piped, SharedCases) {
 // then only 19 keeps its own value; from 20 to 127 it is a name character.
 TEST(Encoder, EveryByteAsTheFirstKey) {
   for (int value = 0; value < 256; ++value) {
+    if (!inFamily(value)) continue;
     SCOPED_TRACE(value);
     const auto key = static_cast<char>(value);
     const Finished run = runPiped(TESKARO_PATH, std::string(1, key) + "\r");
@@ -50,7 +78,9 @@ TEST(Encoder, NoArgumentMeansThePromptComesFirst) {
 // Every value of the 16th byte: the name's bytes, then a service line for
 // exactly the nine known suffixes.
 TEST(Decoder, EverySixteenthByte) {
+  const std::vector<int> suffixes = serviceSuffixes();
   for (int value = 0; value < 256; ++value) {
+    if (!inFamily(value, suffixes)) continue;
     SCOPED_TRACE(value);
     const std::string keys =
         blankPairs(15) + static_cast<char>('A' + value / 16) + static_cast<char>('A' + value % 16);

@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
 # Runs every end-to-end case of both programs under valgrind's memcheck and
 # insists on no memory errors and no heap allocation at all.
+#
+# The two families over every code 0..255 (Encoder.EveryByteAsTheFirstKey,
+# Decoder.EverySixteenthByte) run here as a sample, TESKARO_TEST_SAMPLE=1:
+# every 17th code, the codes where the behaviour changes (0, 19, 20, 127, 128,
+# 255) and, for the 16th byte, the nine service suffixes. 512 valgrind starts
+# would not fit a 2-core CI machine; the full families run natively in ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +17,7 @@ trap 'rm -rf "$logs"' EXIT
 
 # Under valgrind a program does not stop on its own raise(SIGTSTP), so the
 # stop-and-continue case runs only natively.
-TESKARO_TEST_WRAPPER="valgrind --tool=memcheck --error-exitcode=99 --log-file=$logs/%p.log" \
+TESKARO_TEST_SAMPLE=1 TESKARO_TEST_WRAPPER="valgrind --tool=memcheck --error-exitcode=99 --log-file=$logs/%p.log" \
   ctest --preset default -j "$(nproc)" -R '^(Piped|Encoder|Decoder|RoundTrip|EncoderAtTerminal|DecoderAtTerminal|Terminal)\.' \
   -E '^Terminal\.StopRestoresAndContinueGoesOn$'
 

@@ -4,9 +4,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+fail() { echo "package: $*" >&2; exit 1; }
+for tool in mandoc lintian; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (apt-get install $tool)"
+done
+
 echo "package: manual pages"
-lint=$(mandoc -T lint -W warning encoder/teskaro.1 decoder/unteskaro.1 || true)
-[ -z "$lint" ] || { echo "$lint" >&2; exit 1; }
+# mandoc's status is 2 for a warning, 3 and up for errors or when it cannot
+# run; any status, and any message at all, fails.
+status=0
+lint=$(mandoc -T lint -W warning encoder/teskaro.1 decoder/unteskaro.1 2>&1) || status=$?
+[ -z "$lint" ] || echo "$lint" >&2
+[ "$status" -eq 0 ] || fail "mandoc -T lint ended with status $status"
+[ -z "$lint" ] || fail "mandoc -T lint reported the messages above"
 
 cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
@@ -46,7 +56,12 @@ done
 dpkg-deb --contents "$deb" | grep -q './usr/share/man/man1/unteskaro.1.gz'
 
 echo "package: lintian"
-report=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null || true)
-echo "$report"
-if echo "$report" | grep -q '^E:'; then exit 1; fi
+# lintian ends with 2 when a tag of the --fail-on levels (error) is found, 1
+# when it could not check at all; warnings and notes leave it at 0 and are
+# shown only.
+status=0
+report=$(lintian --fail-on error --tag-display-limit 0 "$deb") || status=$?
+[ -z "$report" ] || echo "$report"
+[ "$status" -eq 0 ] || fail "lintian ended with status $status"
+if echo "$report" | grep -q '^E:'; then fail "lintian reported errors"; fi
 echo "package: ok"
