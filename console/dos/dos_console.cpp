@@ -57,6 +57,7 @@ class Output {
     if (used_ == sizeof buffer_) flush();
     buffer_[used_++] = c;
   }
+  // cppcheck-suppress uninitMemberVarPrivate ; only the bytes below used_ are ever read
   char buffer_[64];
   std::uint16_t used_ = 0;
 };
