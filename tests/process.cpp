@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -142,7 +143,16 @@ std::string processState(pid_t pid) {
   return paren == std::string::npos || paren + 2 >= line.size() ? "" : line.substr(paren + 2, 1);
 }
 
-bool eventually(int timeoutMs, const auto& condition) {
+}  // namespace
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool eventually(int timeoutMs, const std::function<bool()>& condition) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -150,8 +160,6 @@ bool eventually(int timeoutMs, const auto& condition) {
   }
   return true;
 }
-
-}  // namespace
 
 Finished runPiped(const std::string& program, std::string_view input,
                   const std::vector<std::string>& args, const char* stdoutPath) {

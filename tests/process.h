@@ -5,9 +5,16 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The whole of a file, byte for byte; empty when there is none.
+std::string readFile(const std::string& path);
+
+// Polls `condition` until it holds; false when `timeoutMs` passes first.
+bool eventually(int timeoutMs, const std::function<bool()>& condition);
 
 struct Finished {
   std::string out;

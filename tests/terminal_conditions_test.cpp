@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "cases.h"
@@ -20,13 +18,6 @@ namespace {
 
 void expectRestored(const TerminalJob& job) {
   EXPECT_TRUE(sameSettings(job.settings(), job.original())) << "terminal left changed";
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 // A file of the test's own, removed at the end.

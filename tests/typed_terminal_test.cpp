@@ -4,12 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
-#include <thread>
 
 #include "process.h"
 #include "typed_cases.h"
@@ -44,22 +40,6 @@ const std::map<std::string, std::string>& terminalBytes() {
       {"α", "\xCE\xB1"},
   };
   return bytes;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-bool eventually(int timeoutMs, const auto& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
 }
 
 TEST(TypedKeys, AtALinuxTerminal) {
