@@ -1,5 +1,8 @@
 # teskaro.exe and unteskaro.exe from the same program sources.
-add_library(windows_console STATIC ${PROJECT_SOURCE_DIR}/console/windows/windows_console.cpp)
+add_library(windows_console STATIC ${PROJECT_SOURCE_DIR}/console/code_page_437.cpp
+                                   ${PROJECT_SOURCE_DIR}/console/pc_keyboard.cpp
+                                   ${PROJECT_SOURCE_DIR}/console/windows/key_event.cpp
+                                   ${PROJECT_SOURCE_DIR}/console/windows/windows_console.cpp)
 target_link_libraries(windows_console PUBLIC project_options PRIVATE project_warnings)
 
 foreach(program teskaro unteskaro)
