@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
@@ -58,6 +59,10 @@ void takeKeyboard() {
 
 void takeScreen() {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
+  // A C runtime that hands console output over as Unicode (wine's, the
+  // universal one) reads the bytes with the locale's code page; in the C
+  // locale 82h would become U+0082 instead of the PC's é.
+  std::setlocale(LC_CTYPE, ".437");
   savedCodePage = GetConsoleOutputCP();
   if (savedCodePage != kPcCodePage && SetConsoleOutputCP(kPcCodePage) != 0) {
     codePageChanged = true;
