@@ -1,9 +1,13 @@
 // The shared cases, run by the Windows programs under wine through pipes.
 // The folder with teskaro.exe and unteskaro.exe comes in TESKARO_WINDOWS_DIR;
 // wine's own settings (WINEPREFIX, WINEDEBUG) come from the environment.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "cases.h"
@@ -75,6 +79,58 @@ TEST_F(Windows, ConsoleSmoke) {
   EXPECT_NE(visible(run.out).find("Mangled:EGFC" + blankPairs(14)), std::string::npos)
       << visible(run.out);
   EXPECT_EQ(run.exitCode, 0);
+}
+
+// The process of a running Windows program of this wine prefix, by its
+// name; -1 while there is none.
+pid_t winePid(const std::string& name) {
+  const char* prefix = std::getenv("WINEPREFIX");
+  const std::string mine = std::string("WINEPREFIX=") + (prefix == nullptr ? "" : prefix);
+  DIR* proc = opendir("/proc");
+  pid_t found = -1;
+  while (dirent* entry = readdir(proc)) {
+    const std::string dir = std::string("/proc/") + entry->d_name;
+    std::string comm;
+    std::getline(std::ifstream(dir + "/comm"), comm);
+    if (comm != name) continue;
+    std::ifstream environ(dir + "/environ", std::ios::binary);
+    const std::string words((std::istreambuf_iterator<char>(environ)), {});
+    if (prefix != nullptr && words.find(mine + '\0') != std::string::npos) {
+      found = static_cast<pid_t>(std::stoi(entry->d_name));
+    }
+  }
+  closedir(proc);
+  return found;
+}
+
+// Ctrl+C as a signal (wine makes one of SIGINT) ends the program as Windows
+// would, and the console gets its code page back on the way, from the
+// control handler or the exit routines that the ending runs: cmd then shows
+// the one it set before the program.
+TEST_F(Windows, ControlEventGivesTheCodePageBack) {
+  std::string exe = "Z:" + exePath(Program::kEncoder);
+  for (char& c : exe) {
+    if (c == '/') c = '\\';
+  }
+  TerminalJob job("wine", {"cmd", "/c", "chcp 850 & " + exe + " & chcp"});
+  const auto shows = [&](const std::string& text) {
+    for (int tries = 0; tries < 2000; ++tries) {
+      job.waitFor("", 10);
+      if (visible(job.output()).find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(shows("Activecodepage:850EnterNetBIOSname:")) << visible(job.output());
+  pid_t program = -1;
+  for (int tries = 0; tries < 2000 && program < 0; ++tries) {
+    program = winePid("teskaro.exe");
+    if (program < 0) job.waitFor("", 10);
+  }
+  ASSERT_GT(program, 0);
+  kill(program, SIGINT);
+  const Finished run = job.finish(20000);
+  EXPECT_NE(visible(run.out).find("EnterNetBIOSname:Activecodepage:850"), std::string::npos)
+      << visible(run.out);
 }
 
 }  // namespace
