@@ -137,8 +137,8 @@ class TypedKeys : public testing::Test {
   static void SetUpTestSuite() {
     const char* exeDir = std::getenv("TESKARO_WINDOWS_DIR");
     ASSERT_NE(exeDir, nullptr) << "set TESKARO_WINDOWS_DIR to the folder with the .exe programs";
-    char pattern[] = "/tmp/teskaro-typed-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (fs::temp_directory_path() / "teskaro-typed-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     fs::create_directories(root_ / "prefix");
     fs::create_directories(root_ / "work");
