@@ -39,7 +39,10 @@ using Clock = std::chrono::steady_clock;
 // be a signal to cmd.
 const char* const kModeSetTrace = "console_input_ioctl set";
 constexpr auto kStartLimit = std::chrono::seconds(60);
-constexpr auto kRunLimit = std::chrono::seconds(60);
+// A run takes well under a second; a case whose program waits for a key that
+// never came must not hold up the rest for long.
+constexpr auto kRunLimit = std::chrono::seconds(20);
+const char* const kNoKeyboard = "the program never took the console's keyboard";
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -150,17 +153,20 @@ class TypedKeys : public testing::Test {
                 "@" + std::string(exe) +
                     ".exe > out.txt\r\n@set /p LEFT=\r\n@echo [%LEFT%]> left.txt\r\n");
     }
-    ASSERT_TRUE(startDisplay());
+    ASSERT_TRUE(startDisplay()) << "Xvfb (Debian package xvfb) gave no display";
     setenv("WINEPREFIX", (root_ / "prefix").c_str(), 1);
+    prefixStarted_ = true;
     setenv("WINEDEBUG", "-all", 1);
     // A server kept up from the start makes each later start take
     // milliseconds.
     run("wineserver", {"-p"});
     run("wineboot", {"-i"});
+    ready_ = true;
   }
 
   static void TearDownTestSuite() {
-    if (!root_.empty() && std::getenv("WINEPREFIX") != nullptr) run("wineserver", {"-k"});
+    // Only this prefix's server, and with it the programs it still runs.
+    if (prefixStarted_) run("wineserver", {"-k"});
     if (display_ > 0) {
       kill(display_, SIGTERM);
       waitpid(display_, nullptr, 0);
@@ -227,7 +233,7 @@ class TypedKeys : public testing::Test {
       window = consoleWindow();
     }
     if (trace.find(kModeSetTrace) == std::string::npos || window.empty()) {
-      typed.problem = "the program never took the console's keyboard";
+      typed.problem = kNoKeyboard;
     }
     std::vector<std::string> args = {"windowfocus", "--sync", window, "key", "--delay", "10"};
     // Wine reads the X keyboard's layout at the first key a console window
@@ -254,12 +260,17 @@ class TypedKeys : public testing::Test {
 
   static fs::path root_;
   static pid_t display_;
+  static bool prefixStarted_;
+  static bool ready_;
 };
 
 fs::path TypedKeys::root_;
 pid_t TypedKeys::display_ = -1;
+bool TypedKeys::prefixStarted_ = false;
+bool TypedKeys::ready_ = false;
 
 TEST_F(TypedKeys, EveryCaseAsTyped) {
+  ASSERT_TRUE(ready_) << "no X display or wine prefix";
   for (const TypedCase& c : typedCases()) {
     SCOPED_TRACE(c.name);
     if (!c.notOnWindows.empty()) {
@@ -275,6 +286,8 @@ TEST_F(TypedKeys, EveryCaseAsTyped) {
     }
     if (!typeable) continue;
     const Typed typed = type(c);
+    // Without the console, no later case would fare better.
+    ASSERT_NE(typed.problem, kNoKeyboard);
     EXPECT_EQ(typed.problem, "");
     EXPECT_EQ(typed.out, withCrLf(c.expected));
     EXPECT_EQ(typed.left, "[" + c.left + "]\r\n") << "the keys left for the command line";
