@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -36,6 +37,29 @@ std::string visible(const std::string& screen) {
   return out;
 }
 
+// Wine's console at a terminal now and then stalls for ten seconds at its
+// first input; the limits leave room for that on a busy machine.
+constexpr int kWineLimitMs = 60000;
+
+// Waits until what the console drew shows `text`.
+bool shows(TerminalJob& job, const std::string& text) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWineLimitMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    job.waitFor("", 10);
+    if (visible(job.output()).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The program as cmd names it: wine shows the Linux root as drive Z.
+std::string windowsPath(Program program) {
+  std::string path = "Z:" + exePath(program);
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
 class Windows : public testing::Test {
  protected:
   void SetUp() override {
@@ -64,17 +88,10 @@ TEST_F(Windows, WriteFailureIsStatusOne) {
 // Enter, arrows), and only the result, since wine draws its console itself.
 TEST_F(Windows, ConsoleSmoke) {
   TerminalJob job("wine", {exePath(Program::kEncoder)});
-  const auto shows = [&](const std::string& text) {
-    for (int tries = 0; tries < 2000; ++tries) {
-      job.waitFor("", 10);
-      if (visible(job.output()).find(text) != std::string::npos) return true;
-    }
-    return false;
-  };
-  ASSERT_TRUE(shows("EnterNetBIOSname:")) << job.output();
+  ASSERT_TRUE(shows(job, "EnterNetBIOSname:")) << job.output();
   job.type("fr\x1b[Aed\r");
-  ASSERT_TRUE(shows("fr")) << visible(job.output());
-  const Finished run = job.finish(20000);
+  ASSERT_TRUE(shows(job, "fr")) << visible(job.output());
+  const Finished run = job.finish(kWineLimitMs);
   // The arrow ends the entry: "fr", then the mangle of FR.
   EXPECT_NE(visible(run.out).find("Mangled:EGFC" + blankPairs(14)), std::string::npos)
       << visible(run.out);
@@ -108,28 +125,30 @@ pid_t winePid(const std::string& name) {
 // control handler or the exit routines that the ending runs: cmd then shows
 // the one it set before the program.
 TEST_F(Windows, ControlEventGivesTheCodePageBack) {
-  std::string exe = "Z:" + exePath(Program::kEncoder);
-  for (char& c : exe) {
-    if (c == '/') c = '\\';
-  }
-  TerminalJob job("wine", {"cmd", "/c", "chcp 850 & " + exe + " & chcp"});
-  const auto shows = [&](const std::string& text) {
-    for (int tries = 0; tries < 2000; ++tries) {
-      job.waitFor("", 10);
-      if (visible(job.output()).find(text) != std::string::npos) return true;
-    }
-    return false;
-  };
-  ASSERT_TRUE(shows("Activecodepage:850EnterNetBIOSname:")) << visible(job.output());
-  pid_t program = -1;
-  for (int tries = 0; tries < 2000 && program < 0; ++tries) {
-    program = winePid("teskaro.exe");
-    if (program < 0) job.waitFor("", 10);
-  }
+  TerminalJob job("wine",
+                  {"cmd", "/c", "chcp 850 & " + windowsPath(Program::kEncoder) + " & chcp"});
+  ASSERT_TRUE(shows(job, "Activecodepage:850EnterNetBIOSname:")) << visible(job.output());
+  // The prompt came from it, so it is running.
+  const pid_t program = winePid("teskaro.exe");
   ASSERT_GT(program, 0);
   kill(program, SIGINT);
-  const Finished run = job.finish(20000);
+  const Finished run = job.finish(kWineLimitMs);
   EXPECT_NE(visible(run.out).find("EnterNetBIOSname:Activecodepage:850"), std::string::npos)
+      << visible(run.out);
+}
+
+// E0h is α in code page 437 (Ó in 850, à in 1252): wine's console, which
+// draws to the terminal in UTF-8, shows which code page the bytes went
+// through. After the run cmd has its own code page again.
+TEST_F(Windows, ConsoleDrawsCodePage437ForTheRun) {
+  TerminalJob job("wine",
+                  {"cmd", "/c", "chcp 850 & " + windowsPath(Program::kDecoder) + " & chcp"});
+  ASSERT_TRUE(shows(job, "Activecodepage:850")) << visible(job.output());
+  ASSERT_TRUE(shows(job, "mangle:")) << visible(job.output());
+  job.type("OA" + blankPairs(15));
+  const Finished run = job.finish(kWineLimitMs);
+  EXPECT_NE(visible(run.out).find("\xce\xb1Registered"), std::string::npos) << visible(run.out);
+  EXPECT_NE(visible(run.out).find("ServerService[20h]Activecodepage:850"), std::string::npos)
       << visible(run.out);
 }
 
