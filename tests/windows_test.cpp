@@ -1,6 +1,7 @@
-// The shared cases, run by the Windows programs under wine through pipes.
-// The folder with teskaro.exe and unteskaro.exe comes in TESKARO_WINDOWS_DIR;
-// wine's own settings (WINEPREFIX, WINEDEBUG) come from the environment.
+// The shared cases, run by the Windows programs under wine through pipes, and
+// a few runs at wine's console in a terminal. The folder with teskaro.exe and
+// unteskaro.exe comes in TESKARO_WINDOWS_DIR; wine's own settings (WINEPREFIX,
+// WINEDEBUG) come from the environment.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
