@@ -52,13 +52,22 @@ bool shows(TerminalJob& job, const std::string& text) {
   return false;
 }
 
-// The program as cmd names it: wine shows the Linux root as drive Z.
-std::string windowsPath(Program program) {
-  std::string path = "Z:" + exePath(program);
+// A file as cmd names it: wine shows the Linux root as drive Z.
+std::string windowsPath(const std::string& linuxPath) {
+  std::string path = "Z:" + linuxPath;
   for (char& c : path) {
     if (c == '/') c = '\\';
   }
   return path;
+}
+
+// cmd sets the code page 850, runs the program, then shows the console's
+// output code page as the program left it.
+std::vector<std::string> betweenCodePages(Program program) {
+  const char* dir = std::getenv("TESKARO_WINDOWS_DIR");
+  const std::string codePage =
+      windowsPath(std::string(dir == nullptr ? "." : dir) + "/code_page.exe");
+  return {"cmd", "/c", "chcp 850 & " + windowsPath(exePath(program)) + " & " + codePage};
 }
 
 class Windows : public testing::Test {
@@ -122,34 +131,31 @@ pid_t winePid(const std::string& name) {
 }
 
 // Ctrl+C as a signal (wine makes one of SIGINT) ends the program as Windows
-// would, and the console gets its code page back on the way, from the
-// control handler or the exit routines that the ending runs: cmd then shows
-// the one it set before the program.
+// would, without the exit routines; the control handler gives the console
+// its code page back first.
 TEST_F(Windows, ControlEventGivesTheCodePageBack) {
-  TerminalJob job("wine",
-                  {"cmd", "/c", "chcp 850 & " + windowsPath(Program::kEncoder) + " & chcp"});
+  TerminalJob job("wine", betweenCodePages(Program::kEncoder));
   ASSERT_TRUE(shows(job, "Activecodepage:850EnterNetBIOSname:")) << visible(job.output());
   // The prompt came from it, so it is running.
   const pid_t program = winePid("teskaro.exe");
   ASSERT_GT(program, 0);
   kill(program, SIGINT);
   const Finished run = job.finish(kWineLimitMs);
-  EXPECT_NE(visible(run.out).find("EnterNetBIOSname:Activecodepage:850"), std::string::npos)
+  EXPECT_NE(visible(run.out).find("EnterNetBIOSname:outputcodepage850"), std::string::npos)
       << visible(run.out);
 }
 
 // E0h is α in code page 437 (Ó in 850, à in 1252): wine's console, which
 // draws to the terminal in UTF-8, shows which code page the bytes went
-// through. After the run cmd has its own code page again.
+// through. After the run the console has its own code page again.
 TEST_F(Windows, ConsoleDrawsCodePage437ForTheRun) {
-  TerminalJob job("wine",
-                  {"cmd", "/c", "chcp 850 & " + windowsPath(Program::kDecoder) + " & chcp"});
+  TerminalJob job("wine", betweenCodePages(Program::kDecoder));
   ASSERT_TRUE(shows(job, "Activecodepage:850")) << visible(job.output());
   ASSERT_TRUE(shows(job, "mangle:")) << visible(job.output());
   job.type("OA" + blankPairs(15));
   const Finished run = job.finish(kWineLimitMs);
   EXPECT_NE(visible(run.out).find("\xce\xb1Registered"), std::string::npos) << visible(run.out);
-  EXPECT_NE(visible(run.out).find("ServerService[20h]Activecodepage:850"), std::string::npos)
+  EXPECT_NE(visible(run.out).find("ServerService[20h]outputcodepage850"), std::string::npos)
       << visible(run.out);
 }
 
