@@ -1,5 +1,7 @@
 #include "console/windows/key_event.h"
 
+#include <cstddef>
+
 #include "console/code_page_437.h"
 #include "console/pc_keyboard.h"
 
@@ -36,181 +38,100 @@ KeyCodes characterCodes(std::uint16_t unit) {
   return oneCode(codePageByte(unit));
 }
 
+// A virtual key and the PC key that it stands for.
+struct Named {
+  std::uint16_t virtualKey;
+  PcKey key;
+};
+
 // Keys whose codes the PC fixes whatever the layout, so the layout's
 // character for them (Shift+Tab still types a tab) is not taken.
-bool fixedKey(std::uint16_t vk, bool enhanced, PcKey& key) {
-  if (vk >= virtualKey::kF1 && vk < virtualKey::kF1 + 12) {
-    key = keyAfter(PcKey::kF1, vk - virtualKey::kF1);
-    return true;
+constexpr Named kFixedKeys[] = {
+    {virtualKey::kTab, PcKey::kTab},           {virtualKey::kBackspace, PcKey::kBackspace},
+    {virtualKey::kEscape, PcKey::kEscape},     {virtualKey::kPadStar, PcKey::kPadStar},
+    {virtualKey::kPadPlus, PcKey::kPadPlus},   {virtualKey::kPadMinus, PcKey::kPadMinus},
+    {virtualKey::kPadSlash, PcKey::kPadSlash},
+};
+
+// The grey cursor block, which Windows marks as enhanced keys.
+constexpr Named kGreyKeys[] = {
+    {virtualKey::kHome, PcKey::kHome},     {virtualKey::kUp, PcKey::kUp},
+    {virtualKey::kPageUp, PcKey::kPageUp}, {virtualKey::kLeft, PcKey::kLeft},
+    {virtualKey::kRight, PcKey::kRight},   {virtualKey::kEnd, PcKey::kEnd},
+    {virtualKey::kDown, PcKey::kDown},     {virtualKey::kPageDown, PcKey::kPageDown},
+    {virtualKey::kInsert, PcKey::kInsert}, {virtualKey::kDelete, PcKey::kDelete},
+};
+
+// The same names without the mark are the keypad, by its cursor functions:
+// Num Lock is off, or Shift turned it off for the moment.
+constexpr Named kKeypadCursorKeys[] = {
+    {virtualKey::kInsert, PcKey::kPad0},   {virtualKey::kEnd, PcKey::kPad1},
+    {virtualKey::kDown, PcKey::kPad2},     {virtualKey::kPageDown, PcKey::kPad3},
+    {virtualKey::kLeft, PcKey::kPad4},     {virtualKey::kClear, PcKey::kPad5},
+    {virtualKey::kRight, PcKey::kPad6},    {virtualKey::kHome, PcKey::kPad7},
+    {virtualKey::kUp, PcKey::kPad8},       {virtualKey::kPageUp, PcKey::kPad9},
+    {virtualKey::kDelete, PcKey::kPadDot},
+};
+
+// The punctuation of the main block, as a US layout has it.
+constexpr Named kPunctuationKeys[] = {
+    {virtualKey::kMinus, PcKey::kMinus},
+    {virtualKey::kEquals, PcKey::kEquals},
+    {virtualKey::kLeftBracket, PcKey::kLeftBracket},
+    {virtualKey::kRightBracket, PcKey::kRightBracket},
+    {virtualKey::kSemicolon, PcKey::kSemicolon},
+    {virtualKey::kQuote, PcKey::kQuote},
+    {virtualKey::kBackquote, PcKey::kBackquote},
+    {virtualKey::kBackslash, PcKey::kBackslash},
+    {virtualKey::kComma, PcKey::kComma},
+    {virtualKey::kPeriod, PcKey::kPeriod},
+    {virtualKey::kSlash, PcKey::kSlash},
+    {virtualKey::kSpace, PcKey::kSpace},
+};
+
+template <std::size_t N>
+bool lookUp(const Named (&table)[N], std::uint16_t vk, PcKey& key) {
+  for (const Named& named : table) {
+    if (named.virtualKey == vk) {
+      key = named.key;
+      return true;
+    }
   }
-  switch (vk) {
-    case virtualKey::kTab:
-      key = PcKey::kTab;
-      return true;
-    case virtualKey::kReturn:
-      key = enhanced ? PcKey::kPadEnter : PcKey::kEnter;
-      return true;
-    case virtualKey::kBackspace:
-      key = PcKey::kBackspace;
-      return true;
-    case virtualKey::kEscape:
-      key = PcKey::kEscape;
-      return true;
-    case virtualKey::kPadStar:
-      key = PcKey::kPadStar;
-      return true;
-    case virtualKey::kPadPlus:
-      key = PcKey::kPadPlus;
-      return true;
-    case virtualKey::kPadMinus:
-      key = PcKey::kPadMinus;
-      return true;
-    case virtualKey::kPadSlash:
-      key = PcKey::kPadSlash;
-      return true;
-    default:
-      break;
-  }
-  if (!enhanced) return false;
-  switch (vk) {
-    case virtualKey::kHome:
-      key = PcKey::kHome;
-      return true;
-    case virtualKey::kUp:
-      key = PcKey::kUp;
-      return true;
-    case virtualKey::kPageUp:
-      key = PcKey::kPageUp;
-      return true;
-    case virtualKey::kLeft:
-      key = PcKey::kLeft;
-      return true;
-    case virtualKey::kRight:
-      key = PcKey::kRight;
-      return true;
-    case virtualKey::kEnd:
-      key = PcKey::kEnd;
-      return true;
-    case virtualKey::kDown:
-      key = PcKey::kDown;
-      return true;
-    case virtualKey::kPageDown:
-      key = PcKey::kPageDown;
-      return true;
-    case virtualKey::kInsert:
-      key = PcKey::kInsert;
-      return true;
-    case virtualKey::kDelete:
-      key = PcKey::kDelete;
-      return true;
-    default:
-      return false;
-  }
+  return false;
 }
 
-// A keypad key that Windows names by its cursor function: Num Lock is off,
-// or Shift turned it off for the moment.
-bool keypadCursorKey(std::uint16_t vk, bool enhanced, PcKey& key) {
-  if (enhanced) return false;
-  switch (vk) {
-    case virtualKey::kInsert:
-      key = PcKey::kPad0;
-      return true;
-    case virtualKey::kEnd:
-      key = PcKey::kPad1;
-      return true;
-    case virtualKey::kDown:
-      key = PcKey::kPad2;
-      return true;
-    case virtualKey::kPageDown:
-      key = PcKey::kPad3;
-      return true;
-    case virtualKey::kLeft:
-      key = PcKey::kPad4;
-      return true;
-    case virtualKey::kClear:
-      key = PcKey::kPad5;
-      return true;
-    case virtualKey::kRight:
-      key = PcKey::kPad6;
-      return true;
-    case virtualKey::kHome:
-      key = PcKey::kPad7;
-      return true;
-    case virtualKey::kUp:
-      key = PcKey::kPad8;
-      return true;
-    case virtualKey::kPageUp:
-      key = PcKey::kPad9;
-      return true;
-    case virtualKey::kDelete:
-      key = PcKey::kPadDot;
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool keypadDigitKey(std::uint16_t vk, PcKey& key) {
-  if (vk >= virtualKey::kPad0 && vk < virtualKey::kPad0 + 10) {
-    key = keyAfter(PcKey::kPad0, vk - virtualKey::kPad0);
-    return true;
-  }
-  if (vk != virtualKey::kPadDot) return false;
-  key = PcKey::kPadDot;
+// A run of virtual keys in the order of a run of PC keys.
+bool inRun(std::uint16_t vk, std::uint16_t firstVk, int length, PcKey firstKey, PcKey& key) {
+  if (vk < firstVk || vk >= firstVk + length) return false;
+  key = keyAfter(firstKey, vk - firstVk);
   return true;
 }
 
-// The key of the main block, as a US layout has it.
+bool fixedKey(std::uint16_t vk, bool enhanced, PcKey& key) {
+  if (vk == virtualKey::kReturn) {
+    key = enhanced ? PcKey::kPadEnter : PcKey::kEnter;
+    return true;
+  }
+  return inRun(vk, virtualKey::kF1, 12, PcKey::kF1, key) || lookUp(kFixedKeys, vk, key) ||
+         (enhanced && lookUp(kGreyKeys, vk, key));
+}
+
+bool keypadCursorKey(std::uint16_t vk, bool enhanced, PcKey& key) {
+  return !enhanced && lookUp(kKeypadCursorKeys, vk, key);
+}
+
+// The keypad with Num Lock on.
+bool keypadDigitKey(std::uint16_t vk, PcKey& key) {
+  if (vk == virtualKey::kPadDot) {
+    key = PcKey::kPadDot;
+    return true;
+  }
+  return inRun(vk, virtualKey::kPad0, 10, PcKey::kPad0, key);
+}
+
 bool mainBlockKey(std::uint16_t vk, PcKey& key) {
-  if (vk >= virtualKey::kA && vk < virtualKey::kA + 26) {
-    key = keyAfter(PcKey::kA, vk - virtualKey::kA);
-    return true;
-  }
-  if (vk >= virtualKey::k0 && vk < virtualKey::k0 + 10) {
-    key = keyAfter(PcKey::k0, vk - virtualKey::k0);
-    return true;
-  }
-  switch (vk) {
-    case virtualKey::kMinus:
-      key = PcKey::kMinus;
-      return true;
-    case virtualKey::kEquals:
-      key = PcKey::kEquals;
-      return true;
-    case virtualKey::kLeftBracket:
-      key = PcKey::kLeftBracket;
-      return true;
-    case virtualKey::kRightBracket:
-      key = PcKey::kRightBracket;
-      return true;
-    case virtualKey::kSemicolon:
-      key = PcKey::kSemicolon;
-      return true;
-    case virtualKey::kQuote:
-      key = PcKey::kQuote;
-      return true;
-    case virtualKey::kBackquote:
-      key = PcKey::kBackquote;
-      return true;
-    case virtualKey::kBackslash:
-      key = PcKey::kBackslash;
-      return true;
-    case virtualKey::kComma:
-      key = PcKey::kComma;
-      return true;
-    case virtualKey::kPeriod:
-      key = PcKey::kPeriod;
-      return true;
-    case virtualKey::kSlash:
-      key = PcKey::kSlash;
-      return true;
-    case virtualKey::kSpace:
-      key = PcKey::kSpace;
-      return true;
-    default:
-      return false;
-  }
+  return inRun(vk, virtualKey::kA, 26, PcKey::kA, key) ||
+         inRun(vk, virtualKey::k0, 10, PcKey::k0, key) || lookUp(kPunctuationKeys, vk, key);
 }
 
 KeyCodes keypadCursorCodes(PcKey key, std::uint8_t modifiers, bool numLock) {
