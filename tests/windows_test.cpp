@@ -1,9 +1,15 @@
-// The shared cases, run by the Windows programs under wine through pipes.
-// The folder with teskaro.exe and unteskaro.exe comes in TESKARO_WINDOWS_DIR;
-// wine's own settings (WINEPREFIX, WINEDEBUG) come from the environment.
+// The shared cases, run by the Windows programs under wine through pipes, and
+// a few runs at wine's console in a terminal. The folder with teskaro.exe and
+// unteskaro.exe comes in TESKARO_WINDOWS_DIR; wine's own settings (WINEPREFIX,
+// WINEDEBUG) come from the environment.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "cases.h"
@@ -30,6 +36,38 @@ std::string visible(const std::string& screen) {
     }
   }
   return out;
+}
+
+// Wine's console at a terminal now and then stalls for ten seconds at its
+// first input; the limits leave room for that on a busy machine.
+constexpr int kWineLimitMs = 60000;
+
+// Waits until what the console drew shows `text`.
+bool shows(TerminalJob& job, const std::string& text) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWineLimitMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    job.waitFor("", 10);
+    if (visible(job.output()).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A file as cmd names it: wine shows the Linux root as drive Z.
+std::string windowsPath(const std::string& linuxPath) {
+  std::string path = "Z:" + linuxPath;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+// cmd sets the code page 850, runs the program, then shows the console's
+// output code page as the program left it.
+std::vector<std::string> betweenCodePages(Program program) {
+  const char* dir = std::getenv("TESKARO_WINDOWS_DIR");
+  const std::string codePage =
+      windowsPath(std::string(dir == nullptr ? "." : dir) + "/code_page.exe");
+  return {"cmd", "/c", "chcp 850 & " + windowsPath(exePath(program)) + " & " + codePage};
 }
 
 class Windows : public testing::Test {
@@ -60,21 +98,65 @@ TEST_F(Windows, WriteFailureIsStatusOne) {
 // Enter, arrows), and only the result, since wine draws its console itself.
 TEST_F(Windows, ConsoleSmoke) {
   TerminalJob job("wine", {exePath(Program::kEncoder)});
-  const auto shows = [&](const std::string& text) {
-    for (int tries = 0; tries < 2000; ++tries) {
-      job.waitFor("", 10);
-      if (visible(job.output()).find(text) != std::string::npos) return true;
-    }
-    return false;
-  };
-  ASSERT_TRUE(shows("EnterNetBIOSname:")) << job.output();
+  ASSERT_TRUE(shows(job, "EnterNetBIOSname:")) << job.output();
   job.type("fr\x1b[Aed\r");
-  ASSERT_TRUE(shows("fr")) << visible(job.output());
-  const Finished run = job.finish(20000);
+  ASSERT_TRUE(shows(job, "fr")) << visible(job.output());
+  const Finished run = job.finish(kWineLimitMs);
   // The arrow ends the entry: "fr", then the mangle of FR.
   EXPECT_NE(visible(run.out).find("Mangled:EGFC" + blankPairs(14)), std::string::npos)
       << visible(run.out);
   EXPECT_EQ(run.exitCode, 0);
+}
+
+// The process of a running Windows program of this wine prefix, by its
+// name; -1 while there is none.
+pid_t winePid(const std::string& name) {
+  const char* prefix = std::getenv("WINEPREFIX");
+  const std::string mine = std::string("WINEPREFIX=") + (prefix == nullptr ? "" : prefix);
+  DIR* proc = opendir("/proc");
+  pid_t found = -1;
+  while (dirent* entry = readdir(proc)) {
+    const std::string dir = std::string("/proc/") + entry->d_name;
+    std::string comm;
+    std::getline(std::ifstream(dir + "/comm"), comm);
+    if (comm != name) continue;
+    std::ifstream environ(dir + "/environ", std::ios::binary);
+    const std::string words((std::istreambuf_iterator<char>(environ)), {});
+    if (prefix != nullptr && words.find(mine + '\0') != std::string::npos) {
+      found = static_cast<pid_t>(std::stoi(entry->d_name));
+    }
+  }
+  closedir(proc);
+  return found;
+}
+
+// Ctrl+C as a signal (wine makes one of SIGINT) ends the program as Windows
+// would, without the exit routines; the control handler gives the console
+// its code page back first.
+TEST_F(Windows, ControlEventGivesTheCodePageBack) {
+  TerminalJob job("wine", betweenCodePages(Program::kEncoder));
+  ASSERT_TRUE(shows(job, "Activecodepage:850EnterNetBIOSname:")) << visible(job.output());
+  // The prompt came from it, so it is running.
+  const pid_t program = winePid("teskaro.exe");
+  ASSERT_GT(program, 0);
+  kill(program, SIGINT);
+  const Finished run = job.finish(kWineLimitMs);
+  EXPECT_NE(visible(run.out).find("EnterNetBIOSname:outputcodepage850"), std::string::npos)
+      << visible(run.out);
+}
+
+// E0h is α in code page 437 (Ó in 850, à in 1252): wine's console, which
+// draws to the terminal in UTF-8, shows which code page the bytes went
+// through. After the run the console has its own code page again.
+TEST_F(Windows, ConsoleDrawsCodePage437ForTheRun) {
+  TerminalJob job("wine", betweenCodePages(Program::kDecoder));
+  ASSERT_TRUE(shows(job, "Activecodepage:850")) << visible(job.output());
+  ASSERT_TRUE(shows(job, "mangle:")) << visible(job.output());
+  job.type("OA" + blankPairs(15));
+  const Finished run = job.finish(kWineLimitMs);
+  EXPECT_NE(visible(run.out).find("\xce\xb1Registered"), std::string::npos) << visible(run.out);
+  EXPECT_NE(visible(run.out).find("ServerService[20h]outputcodepage850"), std::string::npos)
+      << visible(run.out);
 }
 
 }  // namespace

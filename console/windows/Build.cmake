@@ -1,5 +1,8 @@
 # teskaro.exe and unteskaro.exe from the same program sources.
-add_library(windows_console STATIC ${PROJECT_SOURCE_DIR}/console/windows/windows_console.cpp)
+add_library(windows_console STATIC ${PROJECT_SOURCE_DIR}/console/code_page_437.cpp
+                                   ${PROJECT_SOURCE_DIR}/console/pc_keyboard.cpp
+                                   ${PROJECT_SOURCE_DIR}/console/windows/key_event.cpp
+                                   ${PROJECT_SOURCE_DIR}/console/windows/windows_console.cpp)
 target_link_libraries(windows_console PUBLIC project_options PRIVATE project_warnings)
 
 foreach(program teskaro unteskaro)
@@ -12,3 +15,8 @@ foreach(program teskaro unteskaro)
   target_link_libraries(${program} PRIVATE mangle windows_console project_warnings)
   target_link_options(${program} PRIVATE -static)
 endforeach()
+
+# For the tests only: shows the console's output code page.
+add_executable(code_page ${PROJECT_SOURCE_DIR}/tests/windows_code_page.cpp)
+target_link_libraries(code_page PRIVATE project_options project_warnings)
+target_link_options(code_page PRIVATE -static)

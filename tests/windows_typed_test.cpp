@@ -1,0 +1,297 @@
+// The typed-key cases, typed into wine's console window: a private X display
+// (Xvfb), a wine prefix of its own, and for each case the program run by cmd
+// in wineconsole with its output redirected to a file, while xdotool types
+// the keys. The folder with teskaro.exe and unteskaro.exe comes in
+// TESKARO_WINDOWS_DIR.
+//
+// After the program, the same batch file reads a line with `set /p`: what
+// the program left in the console's input is what that line gets, so the
+// runner ends every case with Enter and compares the line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "cases.h"
+#include "process.h"
+#include "typed_cases.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Wine's console tells on its trace channel when a program sets the
+// keyboard's mode: from then on Ctrl+C is a key. Typed any earlier, it would
+// be a signal to cmd.
+const char* const kModeSetTrace = "console_input_ioctl set";
+constexpr auto kStartLimit = std::chrono::seconds(60);
+// A run takes well under a second; a case whose program waits for a key that
+// never came must not hold up the rest for long.
+constexpr auto kRunLimit = std::chrono::seconds(20);
+const char* const kNoKeyboard = "the program never took the console's keyboard";
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void sleepBriefly() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// Runs a command to its end and gives what it wrote.
+std::string run(const std::string& program, const std::vector<std::string>& args) {
+  return runPiped(program, "", args).out;
+}
+
+// The key names of the table as xdotool names them. The characters a PC
+// typed with Alt and the keypad are typed as the keysyms of an X keyboard.
+std::string keysym(const std::string& key) {
+  static const std::map<std::string, std::string> names = {
+      {"Enter", "Return"},  {"Backspace", "BackSpace"},
+      {"Tab", "Tab"},       {"Escape", "Escape"},
+      {"Delete", "Delete"}, {"Up", "Up"},
+      {"KP_Up", "KP_Up"},   {"F1", "F1"},
+      {"F12", "F12"},       {"Ctrl+@", "ctrl+at"},
+      {"é", "eacute"},      {"α", "Greek_alpha"},
+      {" ", "space"},
+  };
+  const auto found = names.find(key);
+  if (found != names.end()) return found->second;
+  const auto lower = [](const std::string& letter) {
+    return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter[0]))));
+  };
+  if (key.rfind("Ctrl+", 0) == 0 && key.size() == 6) return "ctrl+" + lower(key.substr(5));
+  if (key.rfind("Alt+", 0) == 0 && key.size() == 5) return "alt+" + lower(key.substr(4));
+  if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0])) != 0) return key;
+  return "";
+}
+
+// A child whose standard error comes back through a pipe.
+struct Child {
+  pid_t pid = -1;
+  int errFd = -1;
+};
+
+Child spawn(const fs::path& dir, const std::vector<std::string>& argv) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int nothing = open("/dev/null", O_RDWR);
+    dup2(nothing, 0);
+    dup2(nothing, 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    std::vector<char*> words;
+    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
+    words.push_back(nullptr);
+    execvp(words[0], words.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  return {pid, fds[0]};
+}
+
+// Reads what has come so far, waiting a little when nothing has.
+void drain(int fd, std::string& into) {
+  pollfd ready = {fd, POLLIN, 0};
+  if (poll(&ready, 1, 20) <= 0) return;
+  char buffer[4096];
+  ssize_t got = 0;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) into.append(buffer, static_cast<size_t>(got));
+}
+
+// Waits for the child's end by its process id; false when it is still
+// running at the deadline.
+bool waitEnd(const Child& child, Clock::time_point deadline, std::string& err) {
+  while (Clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(child.pid, &status, WNOHANG) == child.pid) return true;
+    drain(child.errFd, err);
+  }
+  return false;
+}
+
+class TypedKeys : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const char* exeDir = std::getenv("TESKARO_WINDOWS_DIR");
+    ASSERT_NE(exeDir, nullptr) << "set TESKARO_WINDOWS_DIR to the folder with the .exe programs";
+    std::string pattern = (fs::temp_directory_path() / "teskaro-typed-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    fs::create_directories(root_ / "prefix");
+    fs::create_directories(root_ / "work");
+    for (const char* exe : {"teskaro.exe", "unteskaro.exe"}) {
+      fs::copy_file(fs::path(exeDir) / exe, root_ / "work" / exe);
+    }
+    for (const char* exe : {"teskaro", "unteskaro"}) {
+      writeFile(root_ / "work" / (std::string(exe) + ".bat"),
+                "@" + std::string(exe) +
+                    ".exe > out.txt\r\n@set /p LEFT=\r\n@echo [%LEFT%]> left.txt\r\n");
+    }
+    ASSERT_TRUE(startDisplay()) << "Xvfb (Debian package xvfb) gave no display";
+    setenv("WINEPREFIX", (root_ / "prefix").c_str(), 1);
+    prefixStarted_ = true;
+    setenv("WINEDEBUG", "-all", 1);
+    // A server kept up from the start makes each later start take
+    // milliseconds.
+    run("wineserver", {"-p"});
+    run("wineboot", {"-i"});
+    ready_ = true;
+  }
+
+  static void TearDownTestSuite() {
+    // Only this prefix's server, and with it the programs it still runs.
+    if (prefixStarted_) run("wineserver", {"-k"});
+    if (display_ > 0) {
+      kill(display_, SIGTERM);
+      waitpid(display_, nullptr, 0);
+    }
+    if (!root_.empty()) fs::remove_all(root_);
+  }
+
+  // Xvfb picks a free display number itself and writes it to a pipe.
+  static bool startDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int nothing = open("/dev/null", O_RDWR);
+      dup2(nothing, 0);
+      dup2(nothing, 1);
+      dup2(nothing, 2);
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen",
+             "0", "1024x768x24", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    display_ = pid;
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return false;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+  }
+
+  static std::string consoleWindow() {
+    std::string window = run("xdotool", {"search", "--onlyvisible", "--class", "conhost.exe"});
+    return window.substr(0, window.find('\n'));
+  }
+
+  // The exact bytes written, and the line that the keys left behind gave.
+  struct Typed {
+    std::string out;
+    std::string left;
+    std::string problem;
+  };
+
+  static Typed type(const TypedCase& c) {
+    const fs::path work = root_ / "work";
+    fs::remove(work / "out.txt");
+    fs::remove(work / "left.txt");
+    const char* bat = c.program == Program::kEncoder ? "teskaro.bat" : "unteskaro.bat";
+    setenv("WINEDEBUG", "-all,+console", 1);
+    const Child child = spawn(work, {"wineconsole", "cmd", "/c", bat});
+    setenv("WINEDEBUG", "-all", 1);
+    Typed typed;
+    std::string trace;
+    const Clock::time_point started = Clock::now();
+    while (trace.find(kModeSetTrace) == std::string::npos && Clock::now() < started + kStartLimit) {
+      drain(child.errFd, trace);
+    }
+    std::string window = consoleWindow();
+    while (window.empty() && Clock::now() < started + kStartLimit) {
+      sleepBriefly();
+      window = consoleWindow();
+    }
+    if (trace.find(kModeSetTrace) == std::string::npos || window.empty()) {
+      typed.problem = kNoKeyboard;
+    }
+    std::vector<std::string> args = {"windowfocus", "--sync", window, "key", "--delay", "10"};
+    // Wine reads the X keyboard's layout at the first key a console window
+    // gets; a keysym that xdotool maps for a moment must not be that key.
+    // Shift alone gives no code on a PC.
+    args.push_back("Shift_L");
+    for (const std::string& key : c.keys) args.push_back(keysym(key));
+    args.push_back("Return");
+    run("xdotool", args);
+    if (!waitEnd(child, Clock::now() + kRunLimit, trace)) {
+      typed.problem = "the program did not end";
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, nullptr, 0);
+    }
+    close(child.errFd);
+    typed.out = readFile(work / "out.txt");
+    typed.left = readFile(work / "left.txt");
+    // Its window can outlive the run for a moment; the next case must not
+    // find it.
+    const Clock::time_point ended = Clock::now();
+    while (!consoleWindow().empty() && Clock::now() < ended + kStartLimit) sleepBriefly();
+    return typed;
+  }
+
+  static fs::path root_;
+  static pid_t display_;
+  static bool prefixStarted_;
+  static bool ready_;
+};
+
+fs::path TypedKeys::root_;
+pid_t TypedKeys::display_ = -1;
+bool TypedKeys::prefixStarted_ = false;
+bool TypedKeys::ready_ = false;
+
+TEST_F(TypedKeys, EveryCaseAsTyped) {
+  ASSERT_TRUE(ready_) << "no X display or wine prefix";
+  for (const TypedCase& c : typedCases()) {
+    SCOPED_TRACE(c.name);
+    if (!c.notOnWindows.empty()) {
+      std::printf("skipped on Windows: %s: %s\n", c.name.c_str(), c.notOnWindows.c_str());
+      continue;
+    }
+    bool typeable = true;
+    for (const std::string& key : c.keys) {
+      if (keysym(key).empty()) {
+        ADD_FAILURE() << "no X key for " << key;
+        typeable = false;
+      }
+    }
+    if (!typeable) continue;
+    const Typed typed = type(c);
+    // Without the console, no later case would fare better.
+    ASSERT_NE(typed.problem, kNoKeyboard);
+    EXPECT_EQ(typed.problem, "");
+    EXPECT_EQ(typed.out, withCrLf(c.expected));
+    EXPECT_EQ(typed.left, "[" + c.left + "]\r\n") << "the keys left for the command line";
+  }
+}
+
+}  // namespace
