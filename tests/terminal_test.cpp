@@ -284,18 +284,31 @@ TEST(DecoderAtTerminal, ModifiedAndKeypadKeysGiveThePcCodes) {
 }
 
 // A terminal with bracketed paste left on marks pasted text; the marks are
-// not keys, so a pasted mangle takes its 32 positions and no more.
+// not keys, so a pasted mangle takes its 32 positions and no more. What is
+// left of the paste was meant for the program, not for the shell; a key
+// typed after it stays.
 TEST(DecoderAtTerminal, BracketedPasteOfAMangle) {
-  TerminalJob job(UNTESKARO_PATH);
-  ASSERT_TRUE(job.waitFor(decoderPrompt()));
-  job.type("\x1b[200~" + kFredMangle + "\x1b[201~");
-  const Finished run = job.finish();
-  EXPECT_EQ(run.out,
-            runEnd(decoderOutput(kFredMangle, "FRED" + std::string(12, ' ')) + kServerLine));
-  // The end mark comes after the 32nd key, so it stays for whoever reads
-  // next, as any later key would.
-  EXPECT_EQ(job.leftover(), "\x1b[201~");
-  expectRestored(job);
+  const std::string start = "\x1b[200~" + kFredMangle;
+  const struct {
+    const char* why;
+    std::string typed;
+    std::string left;
+  } rows[] = {
+      {"the end mark", start + "\x1b[201~", ""},
+      {"more pasted text and a line end", start + "rm -rf x\r\x1b[201~", ""},
+      {"a key typed after the paste", start + "\x1b[201~z", "z"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    TerminalJob job(UNTESKARO_PATH);
+    ASSERT_TRUE(job.waitFor(decoderPrompt()));
+    job.type(row.typed);
+    const Finished run = job.finish();
+    EXPECT_EQ(run.out,
+              runEnd(decoderOutput(kFredMangle, "FRED" + std::string(12, ' ')) + kServerLine));
+    EXPECT_EQ(job.leftover(), row.left);
+    expectRestored(job);
+  }
 }
 
 // Every byte value as the decoder writes it to a terminal: sixteen values a

@@ -334,7 +334,10 @@ void KeyDecoder::csiFinal(std::uint8_t final) {
   if (private_) {
     known = false;
   } else if (final == '~') {
-    if (parameters_[0] == kPasteStart || parameters_[0] == kPasteEnd) return;
+    if (parameters_[0] == kPasteStart || parameters_[0] == kPasteEnd) {
+      pasting_ = parameters_[0] == kPasteStart;
+      return;
+    }
     known = tildeKey(parameters_[0], key, implied);
   } else if (final == 'u') {
     known = unicodeKey(parameters_[0], key, implied);

@@ -37,6 +37,9 @@ class KeyDecoder {
   // The next key code; call only when hasKey().
   std::uint8_t takeKey();
 
+  // True between the marks a terminal puts around pasted text.
+  bool pasting() const { return pasting_; }
+
  private:
   enum class State : std::uint8_t {
     kGround,
@@ -77,6 +80,7 @@ class KeyDecoder {
   bool subParameter_ = false;  // after ':', until the next ';'
   bool private_ = false;       // marks such as '<' or '?': mouse reports and replies, no keys
   bool sawByte_ = false;       // any byte after ESC [
+  bool pasting_ = false;
   std::uint32_t codePoint_ = 0;
   int continuation_ = 0;       // UTF-8 continuation bytes still to come
   std::uint32_t minimum_ = 0;  // smallest code point this length may encode

@@ -1,5 +1,4 @@
 // The console on a POSIX terminal, or on whatever else standard input is.
-#include <fcntl.h>
 #include <poll.h>
 #include <stdio_ext.h>
 #include <termios.h>
@@ -282,6 +281,17 @@ std::uint8_t readTerminalKey() {
   return decoder.takeKey();
 }
 
+// What is left of a paste when the entry is complete was meant for this
+// program, not for the shell, which would run it if it held a line end.
+void dropRestOfPaste() {
+  while (decoder.pasting() && byteArrives(kSequenceWaitMs)) {
+    std::uint8_t byte = 0;
+    if (!readByte(byte)) return;
+    decoder.push(byte);
+    while (decoder.hasKey()) decoder.takeKey();
+  }
+}
+
 }  // namespace
 
 void openConsole() {
@@ -327,6 +337,7 @@ int closeConsole() {
     if (!atLineStart) writeAll("\n", 1);
   }
   const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || writeFailed;
+  if (keyboardIsTerminal) dropRestOfPaste();
   restoreTerminal();
   return failed ? 1 : 0;
 }
