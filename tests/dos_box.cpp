@@ -3,23 +3,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "process.h"
 
 namespace fs = std::filesystem;
 
 namespace dosbox {
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 fs::path makeWorkFolder(const std::string& name, std::string& error) {
   const char* dosDir = std::getenv("TESKARO_DOS_DIR");

@@ -7,9 +7,6 @@
 
 namespace dosbox {
 
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const std::string& bytes);
-
 // A fresh folder for one run, with the programs of TESKARO_DOS_DIR copied
 // in; empty, with the reason in `error`, when there is none to copy.
 std::filesystem::path makeWorkFolder(const std::string& name, std::string& error);

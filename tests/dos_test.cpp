@@ -8,11 +8,11 @@
 
 #include "cases.h"
 #include "dos_box.h"
+#include "process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using dosbox::readFile;
 
 TEST(Dos, SharedCases) {
   std::string error;
@@ -23,7 +23,7 @@ TEST(Dos, SharedCases) {
   std::string batch;
   for (size_t i = 0; i < cases.size(); ++i) {
     const std::string n = std::to_string(i + 1);
-    dosbox::writeFile(work / ("IN" + n + ".TXT"), cases[i].keys);
+    writeFile(work / ("IN" + n + ".TXT"), cases[i].keys);
     std::string command = cases[i].program == Program::kEncoder ? "TESKARO.COM" : "UNTESKAR.COM";
     for (const std::string& arg : cases[i].args) command += " " + arg;
     // The redirection makes the status file whether or not the test holds,

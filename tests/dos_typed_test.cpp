@@ -12,12 +12,12 @@
 
 #include "console/pc_keyboard.h"
 #include "dos_box.h"
+#include "process.h"
 #include "typed_cases.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using dosbox::readFile;
 
 // A key as the BIOS keeps it in its buffer.
 struct BiosKey {
@@ -115,7 +115,7 @@ class DosTyped : public testing::TestWithParam<size_t> {
         keys += static_cast<char>(bios.scan);
       }
       const std::string n = std::to_string(i + 1);
-      dosbox::writeFile(work_ / ("K" + n + ".BIN"), keys);
+      writeFile(work_ / ("K" + n + ".BIN"), keys);
       const char* program = cases[i].program == Program::kEncoder ? "TESKARO.COM" : "UNTESKAR.COM";
       // Each redirection makes its file whether or not the test holds, so it
       // is the contents that tell.

@@ -12,6 +12,7 @@
 
 // The whole of a file, byte for byte; empty when there is none.
 std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
 
 // Polls `condition` until it holds; false when `timeoutMs` passes first.
 bool eventually(int timeoutMs, const std::function<bool()>& condition);

@@ -19,9 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -43,17 +41,6 @@ constexpr auto kStartLimit = std::chrono::seconds(60);
 // never came must not hold up the rest for long.
 constexpr auto kRunLimit = std::chrono::seconds(20);
 const char* const kNoKeyboard = "the program never took the console's keyboard";
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 void sleepBriefly() {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));

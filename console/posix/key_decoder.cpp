@@ -332,7 +332,7 @@ void KeyDecoder::csiFinal(std::uint8_t final) {
   std::uint8_t implied = kNoModifiers;
   bool known = false;
   if (private_) {
-    known = false;
+    // Mouse reports and replies are no keys.
   } else if (final == '~') {
     if (parameters_[0] == kPasteStart || parameters_[0] == kPasteEnd) {
       pasting_ = parameters_[0] == kPasteStart;
@@ -379,11 +379,10 @@ void KeyDecoder::linuxFunction(std::uint8_t byte) {
   finish();
   if (byte >= 'A' && byte <= 'E') {
     emitKey(static_cast<PcKey>(static_cast<int>(PcKey::kF1) + (byte - 'A')), kNoModifiers);
-  } else if (isFinal(byte)) {
-    emitUnknown();
   } else {
     emitUnknown();
-    ground(byte);
+    // Broken off by a byte that belongs to no sequence: that byte is a key.
+    if (!isFinal(byte)) ground(byte);
   }
 }
 
