@@ -1,7 +1,6 @@
 // unteskaro: reads the 32 letters of a mangle and writes the 16 bytes of the
 // NetBIOS name they encode, then the service its 16th byte stands for.
 #include <cstdint>
-#include <cstdio>
 
 #include "console/console.h"
 #include "mangle/mangle.h"
@@ -36,36 +35,36 @@ int main(int argc, char** /*argv*/) {
   std::uint8_t combined[16];
 
   if (argc > 1) {
-    std::printf("\n\n\t\tReverse TESKARO v1.0");
-    std::printf("\n\nTakes a mangled string and converts it into a NetBIOS");
-    std::printf("\nname. Unteskaro will also list the most common services");
-    std::printf("\nthat NetBIOS names register with eg. Messenger or Server");
+    print("\n\n\t\tReverse TESKARO v1.0");
+    print("\n\nTakes a mangled string and converts it into a NetBIOS");
+    print("\nname. Unteskaro will also list the most common services");
+    print("\nthat NetBIOS names register with eg. Messenger or Server");
   }
-  std::printf("\nEnter the 32 characters of the mangle: ");
+  print("\nEnter the 32 characters of the mangle: ");
 
   int count = 0;
   while (count < 32) {
     mangle[count] = readKey();
     if (mangle[count] == 10) break;
     mangle[count] = upcaseAscii(mangle[count]);
-    std::printf("%c", mangle[count]);
+    print("%c", mangle[count]);
     ++count;
   }
   // A line feed ends the entry early and stays where it was read. The pairs
   // never typed read as spaces, the way the encoder pads a short name.
   for (++count; count < 32; ++count) mangle[count] = count % 2 == 0 ? 'C' : 'A';
-  std::printf("\n");
+  print("\n");
 
   for (count = 0; count < 16; ++count) {
     first[count] = highPart(mangle[2 * count]);
     second[count] = lowPart(mangle[2 * count + 1]);
     combined[count] = combineParts(first[count], second[count]);
-    std::printf("%c", combined[count]);
+    print("%c", combined[count]);
   }
 
   for (const Service& service : kServices) {
     if (combined[15] == service.suffix) {
-      std::printf("%s", service.message);
+      print("%s", service.message);
       break;
     }
   }

@@ -1,7 +1,6 @@
 // teskaro: reads a NetBIOS name of up to 15 keys and writes its mangle, with
 // the 16th byte, the service suffix, taken as a space.
 #include <cstdint>
-#include <cstdio>
 
 #include "console/console.h"
 #include "mangle/mangle.h"
@@ -17,14 +16,14 @@ int main(int argc, char** /*argv*/) {
   const int A = 65;
 
   if (argc > 1) {
-    std::printf("\nTESKARO - converts a NetBIOS name into the mangle that is\n");
-    std::printf("sent across the wire when communications are established\n");
-    std::printf("with another NetBIOS machine. Note however the 16th byte of\n");
-    std::printf("is assumed to be blank - the 16th byte denotes the service\n");
-    std::printf("with which the NetBIOS name is registered - eg 03h for the\n");
-    std::printf("Messenger Service.\n\n");
+    print("\nTESKARO - converts a NetBIOS name into the mangle that is\n");
+    print("sent across the wire when communications are established\n");
+    print("with another NetBIOS machine. Note however the 16th byte of\n");
+    print("is assumed to be blank - the 16th byte denotes the service\n");
+    print("with which the NetBIOS name is registered - eg 03h for the\n");
+    print("Messenger Service.\n\n");
   }
-  std::printf("Enter NetBIOS name: ");
+  print("Enter NetBIOS name: ");
 
   int count = 0;
   while (count < 15) {
@@ -32,11 +31,11 @@ int main(int argc, char** /*argv*/) {
     // The key that ends the entry stays stored; the space at 16 is echoed
     // in its place.
     if (name[count] < 20) count = 16;
-    std::printf("%c", static_cast<unsigned char>(name[count]));
+    print("%c", static_cast<unsigned char>(name[count]));
     ++count;
   }
-  std::printf("\n");
-  std::printf("\nMangled : ");
+  print("\n");
+  print("\nMangled : ");
 
   std::int8_t nameU[18];
   std::uint8_t tens[18];
@@ -52,7 +51,7 @@ int main(int argc, char** /*argv*/) {
     hash1st[count] = static_cast<std::uint8_t>(A + tens[count]);
     units[count] = lowHalf(byte);
     hash2nd[count] = static_cast<std::uint8_t>(A + units[count]);
-    std::printf("%c%c", hash1st[count], hash2nd[count]);
+    print("%c%c", hash1st[count], hash2nd[count]);
   }
 
   return closeConsole();

@@ -1,6 +1,7 @@
 # TESKARO.COM and UNTESKAR.COM (8.3 names) from the same program sources.
 add_library(dos_console OBJECT ${PROJECT_SOURCE_DIR}/console/dos/dos_console.cpp
-                               ${PROJECT_SOURCE_DIR}/console/dos/dos_start.cpp)
+                               ${PROJECT_SOURCE_DIR}/console/dos/dos_start.cpp
+                               ${PROJECT_SOURCE_DIR}/console/print.cpp)
 target_include_directories(dos_console PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(dos_console PRIVATE project_warnings)
 

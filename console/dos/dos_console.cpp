@@ -2,9 +2,9 @@
 // output through int 21h, 40h. Standard output is a text stream, so "\n" is
 // written as CR LF.
 #include <cstdint>
-#include <cstdio>
 
 #include "console/console.h"
+#include "console/output.h"
 
 namespace {
 
@@ -70,30 +70,10 @@ bool inputReady() {
 
 }  // namespace
 
-// Only "%c", "%s" and "%%" are used, with text between them.
-extern "C" int printf(const char* format, ...) {
-  __builtin_va_list args;
-  __builtin_va_start(args, format);
+void writeOutput(const char* bytes, int count) {
   Output out;
-  for (const char* p = format; *p != '\0'; ++p) {
-    if (*p != '%') {
-      out.put(*p);
-      continue;
-    }
-    ++p;
-    if (*p == 'c') {
-      out.put(static_cast<char>(__builtin_va_arg(args, int)));
-    } else if (*p == 's') {
-      for (const char* s = __builtin_va_arg(args, const char*); *s != '\0'; ++s) out.put(*s);
-    } else if (*p == '%') {
-      out.put('%');
-    } else if (*p == '\0') {
-      break;
-    }
-  }
-  __builtin_va_end(args);
+  for (int i = 0; i < count; ++i) out.put(bytes[i]);
   out.flush();
-  return 0;
 }
 
 void openConsole() {

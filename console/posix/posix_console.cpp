@@ -1,16 +1,15 @@
 // The console on a POSIX terminal, or on whatever else standard input is.
 #include <poll.h>
-#include <stdio_ext.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 
 #include "console/code_page_437.h"
 #include "console/console.h"
+#include "console/output.h"
 #include "console/posix/key_decoder.h"
 
 namespace {
@@ -32,10 +31,11 @@ bool screenIsTerminal = false;
 bool inputEnded = false;
 bool writeFailed = false;
 KeyDecoder decoder{0};
-// A fixed buffer, so that standard output never allocates. At a terminal it
-// also holds what the programs wrote until it is drawn: larger than all
-// that a run writes, so that stdio never writes it out on its own.
-char outputBuffer[4096];
+// What the programs printed and nobody has seen yet: drawn at a terminal,
+// written as it is into a pipe or a file, whenever it is full, before each
+// wait for a key and at the end.
+unsigned char pending[4096];
+int pendingCount = 0;
 
 // What the screen shows of the line being written, as the program wrote it,
 // so that it can be drawn again after a stop.
@@ -163,24 +163,21 @@ void rememberLine(const unsigned char* bytes, int count) {
   if (count > 0) atLineStart = bytes[count - 1] == '\n';
 }
 
-// At a terminal, what the programs wrote waits in the buffer until it is
-// drawn here, glyph by glyph.
-void drawPending() {
-  const auto pending = static_cast<int>(__fpending(stdout));
-  if (pending == 0) return;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(outputBuffer);
-  drawBytes(bytes, pending);
-  rememberLine(bytes, pending);
-  __fpurge(stdout);
+void writePending() {
+  if (pendingCount == 0) return;
+  if (screenIsTerminal) {
+    drawBytes(pending, pendingCount);
+    rememberLine(pending, pendingCount);
+  } else {
+    writeAll(reinterpret_cast<const char*>(pending), static_cast<std::size_t>(pendingCount));
+  }
+  pendingCount = 0;
 }
 
-// Before each wait for a key, everything written so far is shown.
+// Before each wait for a key, everything written so far is shown. Into a
+// pipe read by someone who is not typing, it all goes at the end, in one write.
 void showOutput() {
-  if (screenIsTerminal) {
-    drawPending();
-  } else if (keyboardIsTerminal) {
-    std::fflush(stdout);
-  }
+  if (screenIsTerminal || keyboardIsTerminal) writePending();
 }
 
 void onEndingSignal(int signalNumber) {
@@ -294,10 +291,16 @@ void dropRestOfPaste() {
 
 }  // namespace
 
+void writeOutput(const char* bytes, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (pendingCount == static_cast<int>(sizeof pending)) writePending();
+    pending[pendingCount++] = static_cast<unsigned char>(bytes[i]);
+  }
+}
+
 void openConsole() {
   // A reader that has gone is a write failure to report, not a reason to die.
   std::signal(SIGPIPE, SIG_IGN);
-  std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   // tcgetattr, not isatty: the same question, and one library call fewer to
   // look up when the program starts.
   termios screen;
@@ -331,13 +334,10 @@ std::uint8_t readKey() {
 }
 
 int closeConsole() {
-  if (screenIsTerminal) {
-    drawPending();
-    // The shell's prompt comes back on a line of its own, as after DOS.
-    if (!atLineStart) writeAll("\n", 1);
-  }
-  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || writeFailed;
+  writePending();
+  // The shell's prompt comes back on a line of its own, as after DOS.
+  if (screenIsTerminal && !atLineStart) writeAll("\n", 1);
   if (keyboardIsTerminal) dropRestOfPaste();
   restoreTerminal();
-  return failed ? 1 : 0;
+  return writeFailed ? 1 : 0;
 }

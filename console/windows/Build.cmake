@@ -1,6 +1,7 @@
 # teskaro.exe and unteskaro.exe from the same program sources.
 add_library(windows_console STATIC ${PROJECT_SOURCE_DIR}/console/code_page_437.cpp
                                    ${PROJECT_SOURCE_DIR}/console/pc_keyboard.cpp
+                                   ${PROJECT_SOURCE_DIR}/console/print.cpp
                                    ${PROJECT_SOURCE_DIR}/console/windows/key_event.cpp
                                    ${PROJECT_SOURCE_DIR}/console/windows/windows_console.cpp)
 target_link_libraries(windows_console PUBLIC project_options PRIVATE project_warnings)

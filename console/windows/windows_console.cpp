@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "console/output.h"
 #include "console/windows/key_event.h"
 
 namespace {
@@ -93,6 +94,10 @@ std::uint8_t readConsoleKey() {
 }
 
 }  // namespace
+
+void writeOutput(const char* bytes, int count) {
+  std::fwrite(bytes, 1, static_cast<std::size_t>(count), stdout);
+}
 
 void openConsole() {
   input = GetStdHandle(STD_INPUT_HANDLE);

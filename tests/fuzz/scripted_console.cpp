@@ -1,16 +1,19 @@
 #include "tests/fuzz/scripted_console.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "console/console.h"
+#include "console/output.h"
 
 namespace {
 const std::uint8_t* script = nullptr;
 std::size_t length = 0;
 std::size_t position = 0;
 std::size_t reads = 0;
+std::string written;
 }  // namespace
+
+void writeOutput(const char* bytes, int count) {
+  written.append(bytes, static_cast<std::size_t>(count));
+}
 
 void openConsole() {}
 
@@ -21,7 +24,7 @@ std::uint8_t readKey() {
 }
 
 int closeConsole() {
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return 0;
 }
 
 scripted::Run scripted::runMain(int (*programMain)(int, char**), bool withArgument,
@@ -31,21 +34,13 @@ scripted::Run scripted::runMain(int (*programMain)(int, char**), bool withArgume
   position = 0;
   reads = 0;
 
-  char* written = nullptr;
-  std::size_t writtenLength = 0;
-  FILE* capture = open_memstream(&written, &writtenLength);
-  FILE* const screen = stdout;
-  stdout = capture;
+  written.clear();
   char program[] = "program";
   char argument[] = "-h";
   char* argv[] = {program, withArgument ? argument : nullptr, nullptr};
   Run run;
   run.status = programMain(withArgument ? 2 : 1, argv);
-  std::fflush(capture);
-  stdout = screen;
-  run.out.assign(written, writtenLength);
-  std::fclose(capture);
-  std::free(written);
+  run.out = written;
   run.keysRead = reads;
   return run;
 }
