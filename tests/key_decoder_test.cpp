@@ -12,8 +12,10 @@ constexpr int kErase = 127;
 
 // Feeds the row the way the reader does: every key is taken before the next
 // byte is pushed, so each push is also a separate read.
-std::vector<int> decode(const std::vector<int>& input, std::uint8_t erase = kErase) {
+std::vector<int> decode(const std::vector<int>& input, std::uint8_t erase = kErase,
+                        const char* term = "xterm") {
   KeyDecoder decoder(erase);
+  decoder.setTerminal(term);
   std::vector<int> keys;
   auto take = [&] {
     while (decoder.hasKey()) keys.push_back(decoder.takeKey());
@@ -42,10 +44,10 @@ struct Row {
   std::vector<int> keys;
 };
 
-void check(const std::vector<Row>& rows) {
+void check(const std::vector<Row>& rows, const char* term = "xterm") {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(decode(row.input), row.keys);
+    EXPECT_EQ(decode(row.input, kErase, term), row.keys);
   }
 }
 
@@ -122,8 +124,6 @@ TEST(KeyDecoder, ModifiedKeysGiveThePcCodes) {
       {"Shift+F11", bytes("\x1b[23;2~"), {0, 0x87}},
       {"Alt+F12", bytes("\x1b[24;3~"), {0, 0x8C}},
       {"Ctrl+F1, old xterm SS3 form", bytes("\x1bO5P"), {0, 0x5E}},
-      {"Shift+F1, Linux console", bytes("\x1b[25~"), {0, 0x54}},
-      {"Shift+F8, Linux console", bytes("\x1b[34~"), {0, 0x5B}},
       {"Shift+Tab", bytes("\x1b[Z"), {0, 0x0F}},
       {"Ctrl+Tab, CSI u", bytes("\x1b[9;5u"), {0, 0x94}},
       {"Alt+a, CSI u", bytes("\x1b[97;3u"), {0, 0x1E}},
@@ -134,6 +134,146 @@ TEST(KeyDecoder, ModifiedKeysGiveThePcCodes) {
        bytes("\x1b"
              "ab"),
        {0, 0x1E, 'b'}},
+  });
+}
+
+// Alt with a key that sends a control code, or with a key that sends a
+// sequence: ESC before what the key sends, as one read. The PC gives each
+// its own code.
+TEST(KeyDecoder, AltWithControlKeysAndSequences) {
+  check({
+      {"Alt+Backspace", bytes("\x1b\x7f"), {0, 0x0E}},
+      {"Alt+Backspace, erase ^H", bytes("\x1b\b"), {0, 0x0E}},
+      {"Alt+Enter", bytes("\x1b\r"), {0, 0x1C}},
+      {"Alt+Tab", bytes("\x1b\t"), {0, 0xA5}},
+      {"Alt+Escape", {0x1b, 0x1b, kWait}, {0, 0x01}},
+      {"Alt+Escape, then Escape", {0x1b, 0x1b, 0x1b, kWait}, {0, 0x01, 27}},
+      {"Alt+Escape, then Alt+Up", bytes("\x1b\x1b\x1b\x1b[A"), {0, 0x01, 0, 0x98}},
+      {"Alt+F1, rxvt", bytes("\x1b\x1b[11~"), {0, 0x68}},
+      {"Alt+Page Up, rxvt", bytes("\x1b\x1b[5~"), {0, 0x99}},
+      {"Alt+Up, rxvt", bytes("\x1b\x1b[A"), {0, 0x98}},
+      {"Alt+Ctrl+Up, rxvt", bytes("\x1b\x1bOa"), {0, 0x98}},
+      {"Alt+F1, SS3", bytes("\x1b\x1bOP"), {0, 0x68}},
+      {"Alt+F1, Linux console", bytes("\x1b\x1b[[A"), {0, 0x68}},
+      {"Escape, then Alt+a",
+       bytes("\x1b\x1b"
+             "a"),
+       {27, 0, 0x1E}},
+      {"Escape, then Alt+[", {0x1b, 0x1b, '[', kWait}, {27, 0, 0x1A}},
+      {"Escape, then Alt+O", {0x1b, 0x1b, 'O', kWait}, {27, 0, 0x18}},
+      {"Escape, then a paste", bytes("\x1b\x1b[200~x\x1b[201~"), {27, 'x'}},
+      {"ESC ESC before an unknown sequence: one unknown key", bytes("\x1b\x1b[99~"), {0, 255}},
+  });
+}
+
+// rxvt-unicode's own forms, from its manual's key table.
+TEST(KeyDecoder, RxvtForms) {
+  check(
+      {
+          {"Ctrl+F1", bytes("\x1b[11^"), {0, 0x5E}},
+          {"Ctrl+F10", bytes("\x1b[21^"), {0, 0x67}},
+          {"Ctrl+F12", bytes("\x1b[24^"), {0, 0x8A}},
+          {"Ctrl+Page Up", bytes("\x1b[5^"), {0, 0x84}},
+          {"Ctrl+Home", bytes("\x1b[7^"), {0, 0x77}},
+          {"Ctrl+End", bytes("\x1b[8^"), {0, 0x75}},
+          {"Ctrl+Delete", bytes("\x1b[3^"), {0, 0x93}},
+          {"Shift+F11", bytes("\x1b[23$"), {0, 0x87}},
+          {"Shift+F12", bytes("\x1b[24$"), {0, 0x88}},
+          {"Shift+Home", bytes("\x1b[7$"), {0, 0x47}},
+          {"Shift+Delete", bytes("\x1b[3$"), {0, 0x53}},
+          {"Ctrl+Shift+Insert: Ctrl counts", bytes("\x1b[2@"), {0, 0x92}},
+          {"Ctrl+Shift+F3 (Ctrl+F13)", bytes("\x1b[25^"), {0, 0x60}},
+          {"Shift+F3", bytes("\x1b[25~"), {0, 0x56}},
+          {"Shift+F4", bytes("\x1b[26~"), {0, 0x57}},
+          {"Shift+F5", bytes("\x1b[28~"), {0, 0x58}},
+          {"Shift+F6", bytes("\x1b[29~"), {0, 0x59}},
+          {"Shift+F7", bytes("\x1b[31~"), {0, 0x5A}},
+          {"Shift+F10", bytes("\x1b[34~"), {0, 0x5D}},
+          {"Shift+Up", bytes("\x1b[a"), {0, 0x48}},
+          {"Shift+Left", bytes("\x1b[d"), {0, 0x4B}},
+          {"Ctrl+Up", bytes("\x1bOa"), {0, 0x8D}},
+          {"Ctrl+Down", bytes("\x1bOb"), {0, 0x91}},
+          {"Ctrl+Right", bytes("\x1bOc"), {0, 0x74}},
+          {"Ctrl+Left", bytes("\x1bOd"), {0, 0x73}},
+          {"a $ after a private mark is no final", bytes("\x1b[?1$y"), {0, 255}},
+      },
+      "rxvt-unicode-256color");
+}
+
+// st's editing keys outside the application keypad. ESC [ P is Delete
+// there and F1 elsewhere; the rest mean one key everywhere.
+TEST(KeyDecoder, StFormsByTerm) {
+  const std::vector<Row> st = {
+      {"Delete", bytes("\x1b[P"), {0, 0x53}},
+      {"Shift+F1 stays F1", bytes("\x1b[1;2P"), {0, 0x54}},
+      {"Insert", bytes("\x1b[4h"), {0, 0x52}},
+      {"Shift+Insert", bytes("\x1b[4l"), {0, 0x52}},
+      {"Ctrl+Insert", bytes("\x1b[L"), {0, 0x92}},
+      {"Shift+Home", bytes("\x1b[2J"), {0, 0x47}},
+      {"Shift+End", bytes("\x1b[K"), {0, 0x4F}},
+      {"Ctrl+End", bytes("\x1b[J"), {0, 0x75}},
+      {"Shift+Delete", bytes("\x1b[2K"), {0, 0x53}},
+      {"Ctrl+Delete", bytes("\x1b[M"), {0, 0x93}},
+  };
+  check(st, "st-256color");
+  check(st, "st");
+  check({{"ESC [ P elsewhere: F1", bytes("\x1b[P"), {0, 0x3B}}}, "xterm");
+  check({{"ESC [ P, no TERM: F1", bytes("\x1b[P"), {0, 0x3B}}}, nullptr);
+  check({{"stterm is not st's TERM", bytes("\x1b[P"), {0, 0x3B}}}, "stterm");
+  check({{"Ctrl+Insert anywhere", bytes("\x1b[L"), {0, 0x92}}}, "xterm");
+}
+
+// Keys a terminal reports only when asked: kitty's keyboard protocol (CSI u,
+// with its lock bits and its own numbers for the keypad) and xterm's
+// modifyOtherKeys. What the PC gives for the same keys.
+TEST(KeyDecoder, ReportedKeys) {
+  check({
+      {"Escape, kitty", bytes("\x1b[27u"), {27}},
+      {"Alt+Escape, kitty", bytes("\x1b[27;3u"), {0, 0x01}},
+      {"Ctrl+C, kitty", bytes("\x1b[99;5u"), {3}},
+      {"Ctrl+A with Num Lock", bytes("\x1b[97;133u"), {1}},
+      {"Ctrl+A with Caps Lock", bytes("\x1b[97;69u"), {1}},
+      {"Alt+a with both locks", bytes("\x1b[97;195u"), {0, 0x1E}},
+      {"Ctrl+Shift+A", bytes("\x1b[97;6u"), {1}},
+      {"alternate key and event type ignored", bytes("\x1b[97:65;6:1u"), {1}},
+      {"text after the modifiers ignored", bytes("\x1b[97;3;97u"), {0, 0x1E}},
+      {"Ctrl+Enter", bytes("\x1b[13;5u"), {10}},
+      {"Shift+Enter", bytes("\x1b[13;2u"), {13}},
+      {"Alt+Enter", bytes("\x1b[13;3u"), {0, 0x1C}},
+      {"Ctrl+Tab", bytes("\x1b[9;5u"), {0, 0x94}},
+      {"Alt+Tab", bytes("\x1b[9;3u"), {0, 0xA5}},
+      {"Ctrl+Backspace", bytes("\x1b[127;5u"), {0x7F}},
+      {"Alt+Backspace", bytes("\x1b[127;3u"), {0, 0x0E}},
+      {"Ctrl+Space", bytes("\x1b[32;5u"), {' '}},
+      {"Ctrl+2 is Ctrl+@", bytes("\x1b[50;5u"), {0, 0x03}},
+      {"keypad 0", bytes("\x1b[57399u"), {'0'}},
+      {"keypad 9 with Num Lock", bytes("\x1b[57408;129u"), {'9'}},
+      {"keypad .", bytes("\x1b[57409u"), {'.'}},
+      {"keypad /", bytes("\x1b[57410u"), {'/'}},
+      {"keypad *", bytes("\x1b[57411u"), {'*'}},
+      {"keypad -", bytes("\x1b[57412u"), {'-'}},
+      {"keypad +", bytes("\x1b[57413u"), {'+'}},
+      {"keypad Enter", bytes("\x1b[57414u"), {13}},
+      {"Ctrl+keypad Enter", bytes("\x1b[57414;5u"), {10}},
+      {"Alt+keypad Enter", bytes("\x1b[57414;3u"), {0, 0xA6}},
+      {"Ctrl+keypad 1", bytes("\x1b[57400;5u"), {0, 0x75}},
+      {"keypad =", bytes("\x1b[57415u"), {'='}},
+      {"keypad Left, Num Lock off", bytes("\x1b[57417u"), {0, 0x4B}},
+      {"keypad Delete, Num Lock off", bytes("\x1b[57426u"), {0, 0x53}},
+      {"keypad 5, Num Lock off", bytes("\x1b[57427u"), {0, 0x4C}},
+      {"Left Shift alone: no PC key", bytes("\x1b[57441u"), {0, 255}},
+      {"Alt+e acute", bytes("\x1b[233;3u"), {130}},
+      {"Ctrl+euro sign", bytes("\x1b[8364;5u"), {254}},
+      {"a surrogate is no key", bytes("\x1b[55296u"), {0, 255}},
+      {"xterm Ctrl+Enter", bytes("\x1b[27;5;13~"), {10}},
+      {"xterm Shift+Enter", bytes("\x1b[27;2;13~"), {13}},
+      {"xterm Ctrl+Tab", bytes("\x1b[27;5;9~"), {0, 0x94}},
+      {"xterm Ctrl+Backspace", bytes("\x1b[27;5;127~"), {0x7F}},
+      {"xterm Alt+a", bytes("\x1b[27;3;97~"), {0, 0x1E}},
+      {"xterm Ctrl+Shift+A", bytes("\x1b[27;6;65~"), {1}},
+      {"xterm Ctrl+Alt+1", bytes("\x1b[27;7;49~"), {0, 0x78}},
+      {"xterm Escape with Alt", bytes("\x1b[27;3;27~"), {0, 0x01}},
+      {"27 ~ without a code: unknown", bytes("\x1b[27~"), {0, 255}},
   });
 }
 
@@ -160,9 +300,10 @@ TEST(KeyDecoder, EscapeAloneAndUnknownSequences) {
   check({
       {"Escape, then nothing", {0x1b, kWait}, {27}},
       {"Escape, wait, then [A typed", {0x1b, kWait, '[', 'A'}, {27, '[', 'A'}},
-      {"two Escapes", {0x1b, 0x1b, kWait}, {27, 27}},
-      {"Escape, then an arrow", bytes("\x1b\x1b[A"), {27, 0, 72}},
-      {"Escape, then Enter", bytes("\x1b\r"), {27, 13}},
+      {"two Escapes, each after a wait", {0x1b, kWait, 0x1b, kWait}, {27, 27}},
+      {"Escape, wait, then an arrow", {0x1b, kWait, 0x1b, '[', 'A'}, {27, 0, 72}},
+      {"Escape, wait, then Enter", {0x1b, kWait, '\r'}, {27, 13}},
+      {"Escape, then Ctrl+C", bytes("\x1b\x03"), {27, 3}},
       {"Alt+x", bytes("\x1bx"), {0, 0x2D}},
       {"unknown ~ number", bytes("\x1b[99~"), {0, 255}},
       {"bracketed paste marks are no keys", bytes("\x1b[200~ab\x1b[201~"), {'a', 'b'}},

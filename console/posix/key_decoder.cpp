@@ -5,181 +5,35 @@
 namespace {
 
 constexpr std::uint8_t kEscape = 0x1B;
-constexpr int kLargestParameter = 10000;
+constexpr int kLargestParameter = 10000000;
 
 // Bracketed paste marks a terminal puts around pasted text: not keys.
 constexpr int kPasteStart = 200;
 constexpr int kPasteEnd = 201;
 
+// xterm's modifyOtherKeys: `ESC [ 27 ; m ; code ~`.
+constexpr int kOtherKey = 27;
+
 constexpr std::uint8_t kNoModifiers = 0;
 
-// The `ESC [ n ~` forms, by n, as xterm, tmux, GNU screen and the Linux
-// console send them. The Linux console gives Shift+F1..F8 as 25..34.
-bool tildeKey(int n, PcKey& key, std::uint8_t& implied) {
-  implied = kNoModifiers;
-  switch (n) {
-    case 1:
-    case 7:
-      key = PcKey::kHome;
-      return true;
-    case 2:
-      key = PcKey::kInsert;
-      return true;
-    case 3:
-      key = PcKey::kDelete;
-      return true;
-    case 4:
-    case 8:
-      key = PcKey::kEnd;
-      return true;
-    case 5:
-      key = PcKey::kPageUp;
-      return true;
-    case 6:
-      key = PcKey::kPageDown;
-      return true;
-    case 23:
-      key = PcKey::kF11;
-      return true;
-    case 24:
-      key = PcKey::kF12;
-      return true;
-    default:
-      break;
-  }
-  const int f1 = static_cast<int>(PcKey::kF1);
-  if (n >= 11 && n <= 15) {
-    key = static_cast<PcKey>(f1 + (n - 11));
-    return true;
-  }
-  if (n >= 17 && n <= 21) {
-    key = static_cast<PcKey>(f1 + 5 + (n - 17));
-    return true;
-  }
-  constexpr int kLinuxShiftF[] = {25, 26, 28, 29, 31, 32, 33, 34};
-  for (int i = 0; i < 8; ++i) {
-    if (kLinuxShiftF[i] == n) {
-      key = static_cast<PcKey>(f1 + i);
-      implied = modifier::kShift;
-      return true;
-    }
-  }
-  return false;
-}
-
-// The final letter of `ESC [ ... x` or `ESC O x`.
-bool letterKey(std::uint8_t final, PcKey& key) {
-  switch (final) {
-    case 'A':
-      key = PcKey::kUp;
-      return true;
-    case 'B':
-      key = PcKey::kDown;
-      return true;
-    case 'C':
-      key = PcKey::kRight;
-      return true;
-    case 'D':
-      key = PcKey::kLeft;
-      return true;
-    case 'H':
-      key = PcKey::kHome;
-      return true;
-    case 'F':
-      key = PcKey::kEnd;
-      return true;
-    case 'E':
-      key = PcKey::kPadCenter;
-      return true;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      key = static_cast<PcKey>(static_cast<int>(PcKey::kF1) + (final - 'P'));
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The keypad in application mode: `ESC O` and a letter for each key.
-bool keypadKey(std::uint8_t final, PcKey& key) {
-  if (final >= 'p' && final <= 'y') {
-    key = static_cast<PcKey>(static_cast<int>(PcKey::kPad0) + (final - 'p'));
-    return true;
-  }
-  switch (final) {
-    case 'M':
-      key = PcKey::kPadEnter;
-      return true;
-    case 'j':
-      key = PcKey::kPadStar;
-      return true;
-    case 'k':
-      key = PcKey::kPadPlus;
-      return true;
-    case 'm':
-      key = PcKey::kPadMinus;
-      return true;
-    case 'n':
-      key = PcKey::kPadDot;
-      return true;
-    case 'o':
-      key = PcKey::kPadSlash;
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The keypad keys a PC lacks give their characters.
-std::uint8_t keypadCharacter(std::uint8_t final) {
-  switch (final) {
-    case 'l':
-      return ',';
-    case 'X':
-      return '=';
-    default:
-      return 0;
-  }
-}
-
-// xterm's modifier parameter: 1 plus a bit each for Shift, Alt, Ctrl and
-// Meta. Meta counts as Alt, since the PC has no other.
-std::uint8_t xtermModifiers(int parameter) {
-  if (parameter < 2 || parameter > 16) return kNoModifiers;
+// The modifier parameter of xterm and kitty: 1 plus a bit each for Shift,
+// Alt, Ctrl, then xterm's Meta (kitty's Super), Hyper, kitty's Meta, Caps
+// Lock and Num Lock. Meta counts as Alt, since the PC has no other; the
+// locks are states, not keys held with this one.
+std::uint8_t modifiersOf(int parameter) {
+  if (parameter < 2 || parameter > 256) return kNoModifiers;
   const int bits = parameter - 1;
-  std::uint8_t modifiers = static_cast<std::uint8_t>(bits & 0x07);
-  if ((bits & 0x08) != 0) modifiers |= modifier::kAlt;
+  auto modifiers = static_cast<std::uint8_t>(bits & 0x07);
+  if ((bits & (0x08 | 0x20)) != 0) modifiers |= modifier::kAlt;
   return modifiers;
 }
 
-// CSI u: a key by its character, as newer terminals report modified keys.
-bool unicodeKey(int codePoint, PcKey& key, std::uint8_t& implied) {
-  implied = kNoModifiers;
-  switch (codePoint) {
-    case 9:
-      key = PcKey::kTab;
-      return true;
-    case 13:
-      key = PcKey::kEnter;
-      return true;
-    case 27:
-      key = PcKey::kEscape;
-      return true;
-    case 127:
-      key = PcKey::kBackspace;
-      return true;
-    default:
-      break;
-  }
-  bool shifted = false;
-  if (codePoint < 0x20 || codePoint > 0x7E ||
-      !keyOfCharacter(static_cast<std::uint8_t>(codePoint), key, shifted)) {
-    return false;
-  }
-  if (shifted) implied = modifier::kShift;
-  return true;
+// A character beyond ASCII: not a control code, a surrogate, or a private-use
+// code point (kitty numbers its keys without a character from E000h on).
+bool isCharacter(int code) {
+  if (code < 0xA0 || code > 0x10FFFF) return false;
+  if (code >= 0xD800 && code <= 0xDFFF) return false;
+  return (code < 0xE000 || code > 0xF8FF) && code < 0xF0000;
 }
 
 bool isFinal(std::uint8_t byte) {
@@ -192,7 +46,16 @@ bool isIntermediate(std::uint8_t byte) {
   return byte >= 0x20 && byte <= 0x2F;
 }
 
+// Names that TERM gives st: "st", "st-256color" and the like.
+bool isSt(const char* name) {
+  return name[0] == 's' && name[1] == 't' && (name[2] == '\0' || name[2] == '-');
+}
+
 }  // namespace
+
+void KeyDecoder::setTerminal(const char* name) {
+  st_ = name != nullptr && isSt(name);
+}
 
 void KeyDecoder::emit(std::uint8_t code) {
   queue_[(head_ + queued_) % kQueueSize] = code;
@@ -210,6 +73,18 @@ void KeyDecoder::emitUnknown() {
   emit(kUnknownScanCode);
 }
 
+// The key of a known sequence, with what its modifier parameter and an
+// ESC before it add; false when no terminal sends it.
+bool KeyDecoder::emitFound(Introducer introducer, std::uint8_t final, int number,
+                           int modifierParameter) {
+  const FoundKey found = findKey(introducer, final, number, st_);
+  if (!found.found) return false;
+  auto modifiers = static_cast<std::uint8_t>(found.implied | modifiersOf(modifierParameter));
+  if (altPrefix_) modifiers |= modifier::kAlt;
+  emitKey(found.key, modifiers);
+  return true;
+}
+
 std::uint8_t KeyDecoder::takeKey() {
   const std::uint8_t code = queue_[head_];
   head_ = static_cast<std::uint8_t>((head_ + 1) % kQueueSize);
@@ -219,10 +94,7 @@ std::uint8_t KeyDecoder::takeKey() {
 
 void KeyDecoder::finish() {
   state_ = State::kGround;
-}
-
-std::uint8_t KeyDecoder::modifiers() const {
-  return xtermModifiers(parameters_[1]);
+  altPrefix_ = false;
 }
 
 void KeyDecoder::push(std::uint8_t byte) {
@@ -272,18 +144,33 @@ void KeyDecoder::ground(std::uint8_t byte) {
 
 void KeyDecoder::escape(std::uint8_t byte) {
   if (byte == '[') {
-    state_ = State::kCsi;
-    parameters_[0] = 0;
-    parameters_[1] = 0;
-    parameterIndex_ = 0;
-    subParameter_ = false;
-    private_ = false;
-    sawByte_ = false;
-  } else if (byte == 'O') {
+    startCsi();
+    return;
+  }
+  if (byte == 'O') {
     state_ = State::kSs3;
     parameters_[1] = 0;
-  } else if (byte == kEscape) {
-    emit(kEscape);  // the first was the Escape key; the second may start a sequence
+    return;
+  }
+  if (altPrefix_) {
+    // ESC ESC and a third ESC: Alt+Escape, and perhaps a sequence after it.
+    // Anything else: the first was the Escape key, and the second starts over.
+    const bool third = byte == kEscape;
+    finish();
+    if (third) {
+      emitKey(PcKey::kEscape, modifier::kAlt);
+    } else {
+      emit(kEscape);
+    }
+    state_ = State::kEscape;
+    if (!third) escape(byte);
+    return;
+  }
+  if (byte == kEscape) {
+    // Alt+Escape, or Alt with a sequence after it; the wait tells Escape.
+    altPrefix_ = true;
+  } else if (emitFound(Introducer::kEscape, byte, 0, 0)) {
+    finish();  // Alt with a control key
   } else if (byte < 0x20 || byte >= 0x7F) {
     emit(kEscape);
     finish();
@@ -298,6 +185,15 @@ void KeyDecoder::escape(std::uint8_t byte) {
   }
 }
 
+void KeyDecoder::startCsi() {
+  state_ = State::kCsi;
+  for (int& parameter : parameters_) parameter = 0;
+  parameterIndex_ = 0;
+  subParameter_ = false;
+  private_ = false;
+  sawByte_ = false;
+}
+
 void KeyDecoder::csi(std::uint8_t byte) {
   const bool first = !sawByte_;
   sawByte_ = true;
@@ -309,15 +205,18 @@ void KeyDecoder::csi(std::uint8_t byte) {
       parameters_[parameterIndex_] = parameters_[parameterIndex_] * 10 + (byte - '0');
     }
   } else if (byte == ';') {
-    // Parameters past the modifiers do not change the key.
+    // Parameters past the key's code do not change the key.
     if (parameterIndex_ < kParameters) ++parameterIndex_;
     subParameter_ = false;
   } else if (byte == ':') {
+    // Alternate keys and event types: the key is the same.
     subParameter_ = true;
+  } else if (byte == '$' && !private_) {
+    // rxvt ends its Shift forms with $, elsewhere an intermediate byte.
+    csiFinal(byte);
   } else if (isParameter(byte) || isIntermediate(byte)) {
     private_ = true;
   } else if (isFinal(byte)) {
-    finish();
     csiFinal(byte);
   } else {
     // Broken off by a byte that belongs to no sequence: that byte is a key.
@@ -328,28 +227,44 @@ void KeyDecoder::csi(std::uint8_t byte) {
 }
 
 void KeyDecoder::csiFinal(std::uint8_t final) {
-  PcKey key = PcKey::kSpace;
-  std::uint8_t implied = kNoModifiers;
-  bool known = false;
+  const int number = parameters_[0];
+  if (!private_ && final == '~' && (number == kPasteStart || number == kPasteEnd)) {
+    // ESC before a paste mark was the Escape key.
+    if (altPrefix_) emit(kEscape);
+    finish();
+    pasting_ = number == kPasteStart;
+    return;
+  }
   if (private_) {
     // Mouse reports and replies are no keys.
-  } else if (final == '~') {
-    if (parameters_[0] == kPasteStart || parameters_[0] == kPasteEnd) {
-      pasting_ = parameters_[0] == kPasteStart;
-      return;
-    }
-    known = tildeKey(parameters_[0], key, implied);
+    emitUnknown();
   } else if (final == 'u') {
-    known = unicodeKey(parameters_[0], key, implied);
-  } else if (final == 'Z') {
-    key = PcKey::kTab;
-    implied = modifier::kShift;
-    known = true;
-  } else {
-    known = letterKey(final, key);
+    codeKey(number, parameters_[1]);
+  } else if (final == '~' && number == kOtherKey && parameterIndex_ >= 2) {
+    codeKey(parameters_[2], parameters_[1]);
+  } else if (!emitFound(Introducer::kCsi, final, number, parameters_[1])) {
+    emitUnknown();
   }
-  if (known) {
-    emitKey(key, static_cast<std::uint8_t>(implied | modifiers()));
+  finish();
+}
+
+// A key by its code, as CSI u and modifyOtherKeys report it: a character of
+// the PC's layout, a key from the table, or a character the PC has no key
+// for, which gives only its code page byte whatever the modifiers.
+void KeyDecoder::codeKey(int code, int modifierParameter) {
+  PcKey key = PcKey::kSpace;
+  bool shifted = false;
+  if (code >= 0x20 && code <= 0x7E &&
+      keyOfCharacter(static_cast<std::uint8_t>(code), key, shifted)) {
+    auto modifiers = modifiersOf(modifierParameter);
+    if (shifted) modifiers |= modifier::kShift;
+    if (altPrefix_) modifiers |= modifier::kAlt;
+    emitKey(key, modifiers);
+    return;
+  }
+  if (emitFound(Introducer::kCsi, 'u', code, modifierParameter)) return;
+  if (isCharacter(code)) {
+    emit(codePageByte(static_cast<std::uint32_t>(code)));
   } else {
     emitUnknown();
   }
@@ -361,29 +276,27 @@ void KeyDecoder::ss3(std::uint8_t byte) {
     parameters_[1] = byte - '0';
     return;
   }
-  finish();
-  PcKey key = PcKey::kSpace;
   if (!isFinal(byte)) {
+    finish();
     emitUnknown();
     ground(byte);
-  } else if (letterKey(byte, key) || keypadKey(byte, key)) {
-    emitKey(key, modifiers());
-  } else if (keypadCharacter(byte) != 0) {
-    emit(keypadCharacter(byte));
-  } else {
-    emitUnknown();
+    return;
   }
+  if (!emitFound(Introducer::kSs3, byte, 0, parameters_[1])) emitUnknown();
+  finish();
 }
 
 void KeyDecoder::linuxFunction(std::uint8_t byte) {
-  finish();
-  if (byte >= 'A' && byte <= 'E') {
-    emitKey(static_cast<PcKey>(static_cast<int>(PcKey::kF1) + (byte - 'A')), kNoModifiers);
-  } else {
+  if (!emitFound(Introducer::kLinux, byte, 0, 0)) {
     emitUnknown();
     // Broken off by a byte that belongs to no sequence: that byte is a key.
-    if (!isFinal(byte)) ground(byte);
+    if (!isFinal(byte)) {
+      finish();
+      ground(byte);
+      return;
+    }
   }
+  finish();
 }
 
 void KeyDecoder::utf8(std::uint8_t byte) {
@@ -402,22 +315,31 @@ void KeyDecoder::utf8(std::uint8_t byte) {
 }
 
 void KeyDecoder::timeOut() {
-  switch (state_) {
+  const bool alt = altPrefix_;
+  const State state = state_;
+  finish();
+  switch (state) {
     case State::kGround:
       return;
     case State::kEscape:
-      emit(kEscape);
+      if (alt) {
+        emitKey(PcKey::kEscape, modifier::kAlt);
+      } else {
+        emit(kEscape);
+      }
       break;
     case State::kCsi:
       // ESC [ alone is Alt+[; with more after it, an unfinished sequence.
       if (sawByte_) {
         emitUnknown();
       } else {
+        if (alt) emit(kEscape);
         emitKey(PcKey::kLeftBracket, modifier::kAlt);
       }
       break;
     case State::kSs3:
       if (parameters_[1] == 0) {
+        if (alt) emit(kEscape);
         emitKey(PcKey::kO, modifier::kAlt);
       } else {
         emitUnknown();
@@ -430,5 +352,4 @@ void KeyDecoder::timeOut() {
       emit(kNoCodePageCharacter);
       break;
   }
-  finish();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console/pc_keyboard.h"
+#include "console/posix/key_sequences.h"
 
 // A sequence we do not know still reads as one extended key. FFh is no PC
 // scan code, so it cannot be mistaken for a real key.
@@ -19,6 +20,10 @@ class KeyDecoder {
 
   // Once the terminal's settings are known.
   void setErase(std::uint8_t erase) { erase_ = erase; }
+
+  // The terminal's TERM, or nullptr: where two terminals send the same bytes
+  // for different keys, it tells which is meant.
+  void setTerminal(const char* name);
 
   // One more byte from the terminal.
   void push(std::uint8_t byte);
@@ -43,7 +48,7 @@ class KeyDecoder {
  private:
   enum class State : std::uint8_t {
     kGround,
-    kEscape,         // ESC seen
+    kEscape,         // ESC seen, or ESC ESC
     kCsi,            // ESC [ and perhaps parameters
     kLinuxFunction,  // ESC [ [ : the Linux console's F1..F5
     kSs3,            // ESC O and perhaps a modifier digit
@@ -52,15 +57,17 @@ class KeyDecoder {
 
   void ground(std::uint8_t byte);
   void escape(std::uint8_t byte);
+  void startCsi();
   void csi(std::uint8_t byte);
   void csiFinal(std::uint8_t final);
+  void codeKey(int code, int modifierParameter);
   void ss3(std::uint8_t byte);
   void linuxFunction(std::uint8_t byte);
   void utf8(std::uint8_t byte);
   void emit(std::uint8_t code);
   void emitKey(PcKey key, std::uint8_t modifiers);
+  bool emitFound(Introducer introducer, std::uint8_t final, int number, int modifierParameter);
   void emitUnknown();
-  std::uint8_t modifiers() const;
   void finish();
 
   // One push gives at most an unknown key and the key of the byte that broke
@@ -71,10 +78,14 @@ class KeyDecoder {
   std::uint8_t queued_ = 0;
 
   std::uint8_t erase_;
+  bool st_ = false;
   State state_ = State::kGround;
-  // The first two numeric parameters of a CSI sequence: the key, and the
-  // modifiers as xterm sends them (1 + Shift 1, Alt 2, Ctrl 4, Meta 8).
-  static constexpr int kParameters = 2;
+  // The ESC before this one or before this sequence: Alt, as rxvt sends it.
+  bool altPrefix_ = false;
+  // The first three numeric parameters of a CSI sequence: the key, the
+  // modifiers as xterm and kitty send them (1 + Shift 1, Alt 2, Ctrl 4, ...),
+  // and the key's code in xterm's `ESC [ 27 ; m ; code ~`.
+  static constexpr int kParameters = 3;
   int parameters_[kParameters] = {};
   int parameterIndex_ = 0;
   bool subParameter_ = false;  // after ':', until the next ';'

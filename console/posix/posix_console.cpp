@@ -311,6 +311,7 @@ void openConsole() {
   rawSettings = makeRaw(savedSettings);
   const cc_t erase = savedSettings.c_cc[VERASE];
   decoder.setErase(erase == _POSIX_VDISABLE ? std::uint8_t{0} : std::uint8_t{erase});
+  decoder.setTerminal(std::getenv("TERM"));
 
   for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
     if (endsTheProgram(signalNumber)) catchUnlessIgnored(signalNumber, onEndingSignal);
