@@ -200,6 +200,25 @@ TEST(KeyDecoder, RxvtForms) {
       "rxvt-unicode-256color");
 }
 
+// rxvt, st and mlterm send the application keypad's codes for the keypad
+// with Num Lock off, and its digits with Num Lock on: those codes are the
+// keypad's cursor keys there, and its digits elsewhere.
+TEST(KeyDecoder, ApplicationKeypadByTerm) {
+  const std::vector<Row> cursorKeys = {
+      {"keypad Insert", bytes("\x1bOp"), {0, 0x52}}, {"keypad End", bytes("\x1bOq"), {0, 0x4F}},
+      {"keypad Up", bytes("\x1bOx"), {0, 0x48}},     {"keypad Page Up", bytes("\x1bOy"), {0, 0x49}},
+      {"keypad 5", bytes("\x1bOu"), {0, 0x4C}},      {"keypad Delete", bytes("\x1bOn"), {0, 0x53}},
+      {"keypad Enter", bytes("\x1bOM"), {13}},       {"keypad *", bytes("\x1bOj"), {'*'}},
+  };
+  check(cursorKeys, "rxvt-unicode-256color");
+  check(cursorKeys, "rxvt");
+  check(cursorKeys, "st-256color");
+  check(cursorKeys, "mlterm");
+  check({{"Ctrl+keypad End, mlterm", bytes("\x1bO0;5q"), {0, 0x75}}}, "mlterm");
+  check({{"keypad 0 elsewhere", bytes("\x1bOp"), {'0'}}, {"keypad .", bytes("\x1bOn"), {'.'}}},
+        "xterm");
+}
+
 // st's editing keys outside the application keypad. ESC [ P is Delete
 // there and F1 elsewhere; the rest mean one key everywhere.
 TEST(KeyDecoder, StFormsByTerm) {
@@ -312,6 +331,8 @@ TEST(KeyDecoder, EscapeAloneAndUnknownSequences) {
       {"unknown Linux console key", bytes("\x1b[[Z"), {0, 255}},
       {"unfinished CSI", {0x1b, '[', '1', kWait}, {0, 255}},
       {"ESC O alone is Alt+O", {0x1b, 'O', kWait}, {0, 0x18}},
+      {"ESC O 0, unfinished", {0x1b, 'O', '0', kWait}, {0, 255}},
+      {"SS3 with two numbers", bytes("\x1bO1;5P"), {0, 0x5E}},
       {"CSI broken off by Enter", bytes("\x1b[1\r"), {0, 255, 13}},
       {"NUL is Ctrl+@, an extended key", {0}, {0, 3}},
       {"CSI broken off by NUL: two extended keys", {0x1b, '[', 0}, {0, 255, 0, 3}},

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
+#include "mangle/mangle.h"
 #include "process.h"
+#include "terminal_keys.h"
 #include "typed_cases.h"
 
 namespace {
@@ -77,6 +81,112 @@ TEST(TypedKeys, AtALinuxTerminal) {
     EXPECT_EQ(job.leftover(), typed.left) << "left for the shell";
     EXPECT_TRUE(sameSettings(job.settings(), job.original()));
     std::remove(path);
+  }
+}
+
+// What one run of unteskaro is typed: keys as a terminal sent them, and
+// their PC codes, 32 in all.
+struct TypedRun {
+  std::vector<std::string> keys;
+  std::vector<std::string> names;
+  std::string echo;
+  std::vector<std::size_t> echoedAfter;  // how much of the echo each key completes
+};
+
+void add(TypedRun& run, const std::string& bytes, const std::string& name,
+         const std::vector<int>& codes) {
+  run.keys.push_back(bytes);
+  run.names.push_back(name);
+  for (const int code : codes) {
+    run.echo.push_back(static_cast<char>(upcaseAscii(static_cast<std::uint8_t>(code))));
+  }
+  run.echoedAfter.push_back(run.echo.size());
+}
+
+// Letters up to the 32 codes of a mangle.
+void fillUp(TypedRun& run) {
+  while (run.echo.size() < kMangleLength) add(run, "C", "C", {'C'});
+}
+
+// Every key one terminal sent in one mode that begins with ESC, the keys
+// whose reading the terminal decides, packed into runs of 32 codes. None
+// holds a line feed, which would end the entry, nor the erase character of a
+// terminal whose erase the pseudo-terminal lacks.
+std::vector<TypedRun> runsOf(const std::vector<RecordedKey>& rows, const RecordedKey& first) {
+  std::vector<TypedRun> runs(1);
+  for (const RecordedKey& row : rows) {
+    if (row.terminal != first.terminal || row.modes != first.modes) continue;
+    const auto pc = pcCodesFor(row);
+    if (!pc || row.bytes[0] != '\x1b' || std::count(pc->begin(), pc->end(), 10) > 0) continue;
+    if (row.erase != 0x7F && row.bytes.find(static_cast<char>(row.erase)) != std::string::npos) {
+      continue;
+    }
+    if (runs.back().echo.size() + pc->size() > kMangleLength) {
+      fillUp(runs.back());
+      runs.emplace_back();
+    }
+    add(runs.back(), row.bytes, row.describe(), *pc);
+  }
+  fillUp(runs.back());
+  return runs;
+}
+
+std::string decodedOutput(const std::string& echo) {
+  std::uint8_t mangle[kMangleLength];
+  for (int i = 0; i < kMangleLength; ++i) mangle[i] = static_cast<std::uint8_t>(echo[i]);
+  std::uint8_t name[kNameLength];
+  unmangleName(mangle, name);
+  std::string out = decoderOutput(echo, std::string(name, name + kNameLength));
+  for (const ServiceRow& service : kServiceRows) {
+    if (service.suffix == name[kNameLength - 1]) out += service.message;
+  }
+  return out;
+}
+
+void typeRun(const TypedRun& run, const std::string& term) {
+  // The program reads TERM from the environment it inherits.
+  setenv("TERM", term.c_str(), 1);
+  std::string path = (std::filesystem::temp_directory_path() / "teskaro-recorded-XXXXXX").string();
+  const int fd = mkstemp(path.data());
+  ASSERT_GE(fd, 0);
+  close(fd);
+  JobOptions options;
+  options.stdoutPath = path.c_str();
+  TerminalJob job(UNTESKARO_PATH, options);
+  ASSERT_TRUE(job.waitForRaw(true));
+  for (std::size_t i = 0; i < run.keys.size(); ++i) {
+    SCOPED_TRACE(run.names[i]);
+    job.type(run.keys[i]);
+    // Each key by itself, as typed: a lone Escape is told by the pause.
+    const std::size_t echoed = kDecoderPrompt.size() + run.echoedAfter[i];
+    ASSERT_TRUE(eventually(5000, [&] { return readFile(path).size() >= echoed; }));
+  }
+  const Finished finished = job.finish();
+  EXPECT_EQ(finished.exitCode, 0);
+  EXPECT_EQ(readFile(path), decodedOutput(run.echo));
+  std::remove(path.c_str());
+}
+
+// Keys as real terminal emulators sent them (terminal_keys.txt), typed into
+// unteskaro at a pseudo-terminal with TERM as each terminal set it: what it
+// echoes is the PC's code of every key, and the bytes decode from those.
+TEST(TypedKeys, AsRealTerminalsSentThem) {
+  const std::vector<RecordedKey> rows = recordedKeys();
+  ASSERT_FALSE(rows.empty());
+  const char* const outer = std::getenv("TERM");
+  const std::string savedTerm = outer != nullptr ? outer : "";
+  std::vector<std::string> done;
+  for (const RecordedKey& first : rows) {
+    const std::string name = first.terminal + (first.modes ? ", modes" : ", default");
+    if (std::find(done.begin(), done.end(), name) != done.end()) continue;
+    done.push_back(name);
+    SCOPED_TRACE(name);
+    for (const TypedRun& run : runsOf(rows, first)) typeRun(run, first.term);
+  }
+  if (outer != nullptr) {
+    setenv("TERM", savedTerm.c_str(), 1);
+  } else {
+    unsetenv("TERM");
   }
 }
 

@@ -46,15 +46,10 @@ bool isIntermediate(std::uint8_t byte) {
   return byte >= 0x20 && byte <= 0x2F;
 }
 
-// Names that TERM gives st: "st", "st-256color" and the like.
-bool isSt(const char* name) {
-  return name[0] == 's' && name[1] == 't' && (name[2] == '\0' || name[2] == '-');
-}
-
 }  // namespace
 
 void KeyDecoder::setTerminal(const char* name) {
-  st_ = name != nullptr && isSt(name);
+  terminal_ = terminalOf(name);
 }
 
 void KeyDecoder::emit(std::uint8_t code) {
@@ -77,7 +72,7 @@ void KeyDecoder::emitUnknown() {
 // ESC before it add; false when no terminal sends it.
 bool KeyDecoder::emitFound(Introducer introducer, std::uint8_t final, int number,
                            int modifierParameter) {
-  const FoundKey found = findKey(introducer, final, number, st_);
+  const FoundKey found = findKey(introducer, final, number, terminal_);
   if (!found.found) return false;
   auto modifiers = static_cast<std::uint8_t>(found.implied | modifiersOf(modifierParameter));
   if (altPrefix_) modifiers |= modifier::kAlt;
@@ -150,6 +145,7 @@ void KeyDecoder::escape(std::uint8_t byte) {
   if (byte == 'O') {
     state_ = State::kSs3;
     parameters_[1] = 0;
+    sawByte_ = false;
     return;
   }
   if (altPrefix_) {
@@ -211,13 +207,11 @@ void KeyDecoder::csi(std::uint8_t byte) {
   } else if (byte == ':') {
     // Alternate keys and event types: the key is the same.
     subParameter_ = true;
-  } else if (byte == '$' && !private_) {
+  } else if (isFinal(byte) || (byte == '$' && !private_)) {
     // rxvt ends its Shift forms with $, elsewhere an intermediate byte.
     csiFinal(byte);
   } else if (isParameter(byte) || isIntermediate(byte)) {
     private_ = true;
-  } else if (isFinal(byte)) {
-    csiFinal(byte);
   } else {
     // Broken off by a byte that belongs to no sequence: that byte is a key.
     finish();
@@ -235,14 +229,12 @@ void KeyDecoder::csiFinal(std::uint8_t final) {
     pasting_ = number == kPasteStart;
     return;
   }
-  if (private_) {
-    // Mouse reports and replies are no keys.
-    emitUnknown();
-  } else if (final == 'u') {
+  if (!private_ && final == 'u') {
     codeKey(number, parameters_[1]);
-  } else if (final == '~' && number == kOtherKey && parameterIndex_ >= 2) {
+  } else if (!private_ && final == '~' && number == kOtherKey && parameterIndex_ >= 2) {
     codeKey(parameters_[2], parameters_[1]);
-  } else if (!emitFound(Introducer::kCsi, final, number, parameters_[1])) {
+  } else if (private_ || !emitFound(Introducer::kCsi, final, number, parameters_[1])) {
+    // Mouse reports and replies are no keys we know.
     emitUnknown();
   }
   finish();
@@ -271,9 +263,17 @@ void KeyDecoder::codeKey(int code, int modifierParameter) {
 }
 
 void KeyDecoder::ss3(std::uint8_t byte) {
+  // Older xterms put the modifier here, ESC O 5 P for Ctrl+F1; mlterm puts
+  // a 0 before it, ESC O 0 ; 5 q for Ctrl and the keypad's 1. The last
+  // number counts.
   if (byte >= '0' && byte <= '9') {
-    // Older xterms put the modifier here: ESC O 5 P is Ctrl+F1.
-    parameters_[1] = byte - '0';
+    sawByte_ = true;
+    if (parameters_[1] < kLargestParameter) parameters_[1] = parameters_[1] * 10 + (byte - '0');
+    return;
+  }
+  if (byte == ';') {
+    sawByte_ = true;
+    parameters_[1] = 0;
     return;
   }
   if (!isFinal(byte)) {
@@ -338,7 +338,7 @@ void KeyDecoder::timeOut() {
       }
       break;
     case State::kSs3:
-      if (parameters_[1] == 0) {
+      if (!sawByte_) {
         if (alt) emit(kEscape);
         emitKey(PcKey::kO, modifier::kAlt);
       } else {

@@ -78,7 +78,7 @@ class KeyDecoder {
   std::uint8_t queued_ = 0;
 
   std::uint8_t erase_;
-  bool st_ = false;
+  std::uint8_t terminal_ = terminal::kOther;
   State state_ = State::kGround;
   // The ESC before this one or before this sequence: Alt, as rxvt sends it.
   bool altPrefix_ = false;

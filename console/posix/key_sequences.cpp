@@ -10,7 +10,17 @@ constexpr Introducer kEsc = Introducer::kEscape;
 constexpr Introducer kCsi = Introducer::kCsi;
 constexpr Introducer kSs3 = Introducer::kSs3;
 constexpr Introducer kLinux = Introducer::kLinux;
-constexpr Where kAll = Where::kEverywhere;
+constexpr std::uint8_t kAll = terminal::kAny;
+constexpr std::uint8_t kSt = terminal::kSt;
+constexpr std::uint8_t kNotSt = terminal::kAny & ~terminal::kSt;
+// rxvt, st and mlterm send the application keypad's ESC O p..y for the
+// keypad with Num Lock off, its cursor keys; Num Lock on gives the digits
+// themselves. Elsewhere (xterm without its numLock resource, the VT220)
+// those are the digits.
+constexpr std::uint8_t kCursorPad = terminal::kSt | terminal::kRxvt | terminal::kMlterm;
+constexpr std::uint8_t kDigitPad = terminal::kOther;
+// Shift turns the keypad's digits into its cursor keys, as Num Lock off does.
+constexpr std::uint8_t kNumLockOff = modifier::kShift;
 
 // Where the same final with another number, or at another terminal, is
 // another key, the rows say so; the first row that holds is taken.
@@ -53,8 +63,8 @@ constexpr KeySequence kSequences[] = {
     {kSs3, 'R', 0, PcKey::kF3, kNone, kAll},
     {kSs3, 'S', 0, PcKey::kF4, kNone, kAll},
     {kCsi, 'P', 1, PcKey::kF1, kNone, kAll},
-    {kCsi, 'P', 0, PcKey::kDelete, kNone, Where::kSt},
-    {kCsi, 'P', 0, PcKey::kF1, kNone, Where::kNotSt},
+    {kCsi, 'P', 0, PcKey::kDelete, kNone, kSt},
+    {kCsi, 'P', 0, PcKey::kF1, kNone, kNotSt},
     {kCsi, 'Q', 0, PcKey::kF2, kNone, kAll},
     {kCsi, 'R', 0, PcKey::kF3, kNone, kAll},
     {kCsi, 'S', 0, PcKey::kF4, kNone, kAll},
@@ -109,17 +119,28 @@ constexpr KeySequence kSequences[] = {
     {kCsi, 'J', 0, PcKey::kEnd, kCtrl, kAll},
 
     // The keypad in application mode; its , and = are the main block's.
-    {kSs3, 'p', 0, PcKey::kPad0, kNone, kAll},
-    {kSs3, 'q', 0, PcKey::kPad1, kNone, kAll},
-    {kSs3, 'r', 0, PcKey::kPad2, kNone, kAll},
-    {kSs3, 's', 0, PcKey::kPad3, kNone, kAll},
-    {kSs3, 't', 0, PcKey::kPad4, kNone, kAll},
-    {kSs3, 'u', 0, PcKey::kPad5, kNone, kAll},
-    {kSs3, 'v', 0, PcKey::kPad6, kNone, kAll},
-    {kSs3, 'w', 0, PcKey::kPad7, kNone, kAll},
-    {kSs3, 'x', 0, PcKey::kPad8, kNone, kAll},
-    {kSs3, 'y', 0, PcKey::kPad9, kNone, kAll},
-    {kSs3, 'n', 0, PcKey::kPadDot, kNone, kAll},
+    {kSs3, 'p', 0, PcKey::kPad0, kNumLockOff, kCursorPad},
+    {kSs3, 'q', 0, PcKey::kPad1, kNumLockOff, kCursorPad},
+    {kSs3, 'r', 0, PcKey::kPad2, kNumLockOff, kCursorPad},
+    {kSs3, 's', 0, PcKey::kPad3, kNumLockOff, kCursorPad},
+    {kSs3, 't', 0, PcKey::kPad4, kNumLockOff, kCursorPad},
+    {kSs3, 'u', 0, PcKey::kPad5, kNumLockOff, kCursorPad},
+    {kSs3, 'v', 0, PcKey::kPad6, kNumLockOff, kCursorPad},
+    {kSs3, 'w', 0, PcKey::kPad7, kNumLockOff, kCursorPad},
+    {kSs3, 'x', 0, PcKey::kPad8, kNumLockOff, kCursorPad},
+    {kSs3, 'y', 0, PcKey::kPad9, kNumLockOff, kCursorPad},
+    {kSs3, 'n', 0, PcKey::kPadDot, kNumLockOff, kCursorPad},
+    {kSs3, 'p', 0, PcKey::kPad0, kNone, kDigitPad},
+    {kSs3, 'q', 0, PcKey::kPad1, kNone, kDigitPad},
+    {kSs3, 'r', 0, PcKey::kPad2, kNone, kDigitPad},
+    {kSs3, 's', 0, PcKey::kPad3, kNone, kDigitPad},
+    {kSs3, 't', 0, PcKey::kPad4, kNone, kDigitPad},
+    {kSs3, 'u', 0, PcKey::kPad5, kNone, kDigitPad},
+    {kSs3, 'v', 0, PcKey::kPad6, kNone, kDigitPad},
+    {kSs3, 'w', 0, PcKey::kPad7, kNone, kDigitPad},
+    {kSs3, 'x', 0, PcKey::kPad8, kNone, kDigitPad},
+    {kSs3, 'y', 0, PcKey::kPad9, kNone, kDigitPad},
+    {kSs3, 'n', 0, PcKey::kPadDot, kNone, kDigitPad},
     {kSs3, 'o', 0, PcKey::kPadSlash, kNone, kAll},
     {kSs3, 'j', 0, PcKey::kPadStar, kNone, kAll},
     {kSs3, 'm', 0, PcKey::kPadMinus, kNone, kAll},
@@ -168,14 +189,10 @@ constexpr KeySequence kSequences[] = {
     {kCsi, 'u', 57427, PcKey::kPadCenter, kNone, kAll},
 };
 
-bool holds(Where where, bool st) {
-  return where == Where::kEverywhere || (where == Where::kSt) == st;
-}
-
-const KeySequence* exactly(Introducer introducer, std::uint8_t final, int number, bool st) {
+const KeySequence* exactly(Introducer introducer, std::uint8_t final, int number, std::uint8_t at) {
   for (const KeySequence& row : kSequences) {
     if (row.introducer == introducer && row.final == final && row.number == number &&
-        holds(row.where, st)) {
+        (row.terminals & at) != 0) {
       return &row;
     }
   }
@@ -194,18 +211,35 @@ constexpr TildeFinal kTildeFinals[] = {
     {'@', kCtrl | kShift},
 };
 
-const KeySequence* find(Introducer introducer, std::uint8_t final, int number, bool st) {
-  const KeySequence* row = exactly(introducer, final, number, st);
+const KeySequence* find(Introducer introducer, std::uint8_t final, int number, std::uint8_t at) {
+  const KeySequence* row = exactly(introducer, final, number, at);
   // xterm's `ESC [ 1 ; m x`: the 1 only makes room for the modifiers.
   if (row == nullptr && number == 1 && final != '~' && final != 'u') {
-    row = exactly(introducer, final, 0, st);
+    row = exactly(introducer, final, 0, at);
   }
   return row;
 }
 
+bool startsWith(const char* text, const char* prefix) {
+  for (; *prefix != '\0'; ++text, ++prefix) {
+    if (*text != *prefix) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-FoundKey findKey(Introducer introducer, std::uint8_t final, int number, bool st) {
+std::uint8_t terminalOf(const char* term) {
+  if (term == nullptr) return terminal::kOther;
+  // "st", "st-256color" and the like; rxvt, rxvt-unicode, mlterm and their
+  // variants.
+  if (startsWith(term, "st") && (term[2] == '\0' || term[2] == '-')) return terminal::kSt;
+  if (startsWith(term, "rxvt")) return terminal::kRxvt;
+  if (startsWith(term, "mlterm")) return terminal::kMlterm;
+  return terminal::kOther;
+}
+
+FoundKey findKey(Introducer introducer, std::uint8_t final, int number, std::uint8_t at) {
   std::uint8_t marked = kNone;
   if (introducer == kCsi) {
     for (const TildeFinal& tilde : kTildeFinals) {
@@ -215,7 +249,7 @@ FoundKey findKey(Introducer introducer, std::uint8_t final, int number, bool st)
       }
     }
   }
-  const KeySequence* row = find(introducer, final, number, st);
+  const KeySequence* row = find(introducer, final, number, at);
   if (row == nullptr) return {false, PcKey::kSpace, kNone};
   return {true, row->key, static_cast<std::uint8_t>(row->implied | marked)};
 }

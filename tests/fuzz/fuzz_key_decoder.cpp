@@ -52,7 +52,23 @@ const std::vector<Known>& model() {
       {"\x1b[24~", {0, 0x86}},
       {"\x1b[24;5~", {0, 0x8A}},
       {"\x1b[[A", {0, 0x3B}},
-      {"\x1b[25~", {0, 0x54}},
+      {"\x1b[25~", {0, 0x56}},
+      {"\x1b[23$", {0, 0x87}},
+      {"\x1b[11^", {0, 0x5E}},
+      {"\x1b[a", {0, 0x48}},
+      {"\x1bOd", {0, 0x73}},
+      {"\x1b\x1b[11~", {0, 0x68}},
+      {"\x1b\x7f", {0, 0x0E}},
+      {"\x1b\r", {0, 0x1C}},
+      {"\x1b\t", {0, 0xA5}},
+      {"\x1b[27u", {27}},
+      {"\x1b[99;5u", {3}},
+      {"\x1b[97;133u", {1}},
+      {"\x1b[57414u", {13}},
+      {"\x1b[57414;5u", {10}},
+      {"\x1b[27;5;13~", {10}},
+      {"\x1b[27;3;97~", {0, 0x1E}},
+      {"\x1b[2J", {0, 0x47}},
       {"\x1b[Z", {0, 0x0F}},
       {"\x1b"
        "a",
@@ -81,6 +97,7 @@ void takeAll(KeyDecoder& decoder, std::vector<int>& keys) {
 
 void anyBytes(FuzzedDataProvider& input) {
   KeyDecoder decoder(input.ConsumeIntegral<std::uint8_t>());
+  decoder.setTerminal(input.ConsumeBool() ? "st-256color" : "xterm");
   std::vector<int> keys;
   std::size_t pushed = 0;
   while (input.remaining_bytes() > 0) {

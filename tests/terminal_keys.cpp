@@ -1,0 +1,180 @@
+#include "terminal_keys.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "console/code_page_437.h"
+#include "console/pc_keyboard.h"
+
+namespace {
+
+struct Named {
+  const char* name;
+  PcKey key;
+};
+
+// Key names of the table that are no single letter or digit.
+constexpr Named kNamedKeys[] = {
+    {"F1", PcKey::kF1},
+    {"F2", PcKey::kF2},
+    {"F3", PcKey::kF3},
+    {"F4", PcKey::kF4},
+    {"F5", PcKey::kF5},
+    {"F6", PcKey::kF6},
+    {"F7", PcKey::kF7},
+    {"F8", PcKey::kF8},
+    {"F9", PcKey::kF9},
+    {"F10", PcKey::kF10},
+    {"F11", PcKey::kF11},
+    {"F12", PcKey::kF12},
+    {"Home", PcKey::kHome},
+    {"End", PcKey::kEnd},
+    {"PageUp", PcKey::kPageUp},
+    {"PageDown", PcKey::kPageDown},
+    {"Insert", PcKey::kInsert},
+    {"Delete", PcKey::kDelete},
+    {"Up", PcKey::kUp},
+    {"Down", PcKey::kDown},
+    {"Left", PcKey::kLeft},
+    {"Right", PcKey::kRight},
+    {"Escape", PcKey::kEscape},
+    {"Tab", PcKey::kTab},
+    {"Backspace", PcKey::kBackspace},
+    {"Enter", PcKey::kEnter},
+    {"Space", PcKey::kSpace},
+    {"KP_0", PcKey::kPad0},
+    {"KP_1", PcKey::kPad1},
+    {"KP_2", PcKey::kPad2},
+    {"KP_3", PcKey::kPad3},
+    {"KP_4", PcKey::kPad4},
+    {"KP_5", PcKey::kPad5},
+    {"KP_6", PcKey::kPad6},
+    {"KP_7", PcKey::kPad7},
+    {"KP_8", PcKey::kPad8},
+    {"KP_9", PcKey::kPad9},
+    {"KP_Dot", PcKey::kPadDot},
+    {"KP_Slash", PcKey::kPadSlash},
+    {"KP_Star", PcKey::kPadStar},
+    {"KP_Minus", PcKey::kPadMinus},
+    {"KP_Plus", PcKey::kPadPlus},
+    {"KP_Enter", PcKey::kPadEnter},
+};
+
+// The keys that Num Lock turns into cursor keys, as Shift does for a moment.
+bool numLockKey(PcKey key) {
+  return (key >= PcKey::kPad0 && key <= PcKey::kPad9) || key == PcKey::kPadDot;
+}
+
+std::vector<std::string> split(const std::string& line, char separator) {
+  std::vector<std::string> fields;
+  std::string field;
+  std::istringstream in(line);
+  while (std::getline(in, field, separator)) fields.push_back(field);
+  return fields;
+}
+
+std::string unhex(const std::string& text) {
+  if (text == "-") return "";
+  std::string bytes;
+  std::istringstream in(text);
+  std::string pair;
+  while (in >> pair) bytes.push_back(static_cast<char>(std::strtol(pair.c_str(), nullptr, 16)));
+  return bytes;
+}
+
+// A character of the table typed as itself, in UTF-8: its code page byte.
+std::optional<int> characterCode(const std::string& name) {
+  const auto* p = reinterpret_cast<const unsigned char*>(name.c_str());
+  if (p[0] < 0xC0) return std::nullopt;
+  const int length = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
+  std::uint32_t codePoint = p[0] & (0x7Fu >> length);
+  for (int i = 1; i < length; ++i) codePoint = (codePoint << 6) | (p[i] & 0x3Fu);
+  return codePageByte(codePoint);
+}
+
+std::vector<int> codesOfKey(const std::string& name, bool numLock) {
+  std::uint8_t modifiers = 0;
+  std::string rest = name;
+  const std::pair<const char*, std::uint8_t> prefixes[] = {
+      {"Shift+", modifier::kShift}, {"Ctrl+", modifier::kCtrl}, {"Alt+", modifier::kAlt}};
+  for (bool found = true; found;) {
+    found = false;
+    for (const auto& [prefix, bit] : prefixes) {
+      if (rest.rfind(prefix, 0) == 0) {
+        modifiers |= bit;
+        rest = rest.substr(std::string(prefix).size());
+        found = true;
+      }
+    }
+  }
+  if (const auto code = characterCode(rest)) return {*code};
+  PcKey key = PcKey::kSpace;
+  bool known = false;
+  if (rest.size() == 1 && rest[0] >= 'A' && rest[0] <= 'Z') {
+    key = static_cast<PcKey>(static_cast<int>(PcKey::kA) + (rest[0] - 'A'));
+    known = true;
+  } else if (rest.size() == 1 && rest[0] >= '0' && rest[0] <= '9') {
+    key = static_cast<PcKey>(static_cast<int>(PcKey::k0) + (rest[0] - '0'));
+    known = true;
+  }
+  for (const Named& named : kNamedKeys) {
+    if (rest == named.name) {
+      key = named.key;
+      known = true;
+    }
+  }
+  if (!known) return {};
+  if (!numLock && numLockKey(key)) modifiers ^= modifier::kShift;
+  const PcCode code = pcCode(key, modifiers);
+  if (code.extended()) return {0, code.scan};
+  return {code.character};
+}
+
+}  // namespace
+
+std::string RecordedKey::describe() const {
+  std::string hex;
+  for (const char c : bytes) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, " %02x", static_cast<unsigned char>(c));
+    hex += pair;
+  }
+  return "line " + std::to_string(line) + ": " + terminal + " (TERM=" + term + ", " +
+         (modes ? "modes" : "default") + ", Num Lock " + (numLock ? "on" : "off") + "), " + key +
+         ":" + (hex.empty() ? " nothing" : hex) + (note.empty() ? "" : " [" + note + "]");
+}
+
+std::vector<RecordedKey> recordedKeys() {
+  std::ifstream in(TERMINAL_KEYS_PATH);
+  std::vector<RecordedKey> rows;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> fields = split(line, '\t');
+    RecordedKey row;
+    row.line = number;
+    // A short line keeps no key name, which no key has.
+    if (fields.size() < 7) {
+      rows.push_back(row);
+      continue;
+    }
+    row.terminal = fields[0];
+    row.term = fields[1];
+    row.erase = static_cast<std::uint8_t>(std::strtol(fields[2].c_str(), nullptr, 16));
+    row.modes = fields[3] == "modes";
+    row.numLock = fields[4] == "on";
+    row.key = fields[5];
+    row.bytes = unhex(fields[6]);
+    if (fields.size() > 7) row.note = fields[7];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::optional<std::vector<int>> pcCodesFor(const RecordedKey& row) {
+  if (row.bytes.empty() || row.note.rfind("skip:", 0) == 0) return std::nullopt;
+  if (row.note.rfind("= ", 0) == 0) return codesOfKey(row.note.substr(2), row.numLock);
+  return codesOfKey(row.key, row.numLock);
+}

@@ -1,0 +1,60 @@
+// Every key recorded at a real terminal emulator, replayed into the decoder:
+// each must read as the PC keyboard gives that key, unless the table notes
+// that the terminal sends for it what it sends for another key.
+#include "terminal_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "console/posix/key_decoder.h"
+
+namespace {
+
+// The key typed alone, with a pause after it.
+std::vector<int> decode(const RecordedKey& row) {
+  KeyDecoder decoder(row.erase);
+  decoder.setTerminal(row.term.c_str());
+  std::vector<int> keys;
+  for (const char c : row.bytes) {
+    decoder.push(static_cast<std::uint8_t>(c));
+    while (decoder.hasKey()) keys.push_back(decoder.takeKey());
+  }
+  decoder.timeOut();
+  while (decoder.hasKey()) keys.push_back(decoder.takeKey());
+  return keys;
+}
+
+TEST(TerminalKeys, EveryRecordedKeyReadsAsThePcGivesIt) {
+  const std::vector<RecordedKey> rows = recordedKeys();
+  ASSERT_FALSE(rows.empty());
+  for (const RecordedKey& row : rows) {
+    SCOPED_TRACE(row.describe());
+    const auto expected = pcCodesFor(row);
+    if (!expected) continue;
+    EXPECT_FALSE(expected->empty()) << "no such key";
+    EXPECT_EQ(decode(row), *expected);
+  }
+}
+
+// A note that names another key must name one the same terminal sends those
+// very bytes for, so that the note says what the terminal does, not what we
+// would like it to. A note may also name the character sent instead.
+TEST(TerminalKeys, NotesNameAKeyWithTheSameBytes) {
+  const std::vector<RecordedKey> rows = recordedKeys();
+  for (const RecordedKey& row : rows) {
+    if (row.note.rfind("= ", 0) != 0) continue;
+    SCOPED_TRACE(row.describe());
+    const std::string other = row.note.substr(2);
+    // A character the terminal sends in place of the key is a key of no row.
+    if (static_cast<unsigned char>(other[0]) >= 0x80) continue;
+    bool found = false;
+    for (const RecordedKey& same : rows) {
+      found = found || (same.terminal == row.terminal && same.modes == row.modes &&
+                        same.key == other && same.bytes == row.bytes);
+    }
+    EXPECT_TRUE(found) << other << " is not recorded with these bytes";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+#!/usr/bin/env bash
+# Records what real terminal emulators send for each key, into the table
+# that tests/terminal_keys_test.cpp replays: every terminal below that is
+# installed runs tools/record_terminal_keys.cpp on a private Xvfb display,
+# once as it starts and once with the modes the programs switch on, and
+# xdotool types the keys into its window. Not run by CI.
+#
+# Usage: tools/record_terminal_keys.sh [TABLE] [TERMINAL...]
+# TABLE defaults to tests/terminal_keys.txt. Notes in its last column are
+# kept for every row whose bytes have not changed. Needs xvfb, xdotool and
+# the terminals (Debian: xterm rxvt-unicode stterm kitty alacritty
+# lxterminal konsole mlterm tmux screen).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+table=${1:-tests/terminal_keys.txt}
+shift || true
+only=("$@")
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+g++ -std=c++20 -O1 -o "$work/recorder" tools/record_terminal_keys.cpp
+
+# The display: a free one, kept between clients so that each terminal finds
+# the same keyboard.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+# Terminals of one desktop session find each other through D-Bus; each run
+# gets none, so none hands its window to another.
+unset DBUS_SESSION_BUS_ADDRESS
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+# lxterminal's F10 opens its menu, which then takes every key.
+mkdir -p "$XDG_CONFIG_HOME/lxterminal"
+printf '[general]\ndisablef10=true\ndisablealt=true\n' >"$XDG_CONFIG_HOME/lxterminal/lxterminal.conf"
+# mlterm's Shift+F1..F4 and Ctrl+F1, F2 split its window and open new ones,
+# each running another recorder.
+mkdir -p "$HOME/.mlterm"
+printf '%s=UNUSED\n' Shift+F1 Shift+F2 Shift+F3 Shift+F4 Control+F1 Control+F2 >"$HOME/.mlterm/key"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1
+
+# Name, package's program, and how it runs a command (the command is
+# appended; RUN stands for it where it must sit elsewhere).
+terminals=(
+  "xterm|xterm|xterm -e RUN"
+  "xterm, metaSendsEscape|xterm|xterm -xrm XTerm*metaSendsEscape:true -e RUN"
+  "rxvt-unicode|urxvt|urxvt -pe -searchable-scrollback -e RUN"
+  "st|stterm|stterm -e RUN"
+  "kitty|kitty|kitty --config NONE RUN"
+  "alacritty|alacritty|alacritty -e RUN"
+  "lxterminal (VTE)|lxterminal|lxterminal --no-remote -e RUN"
+  "konsole|konsole|konsole --nofork -e RUN"
+  "mlterm|mlterm|mlterm -e RUN"
+  "tmux in xterm|tmux|xterm -e tmux -L teskaro-record -f /dev/null new-session RUN"
+  "screen in xterm|screen|xterm -e screen -c /dev/null RUN"
+)
+
+# Key name, then what xdotool types for it. Names: [Shift+][Ctrl+][Alt+]KEY.
+keys() {
+  local m k
+  for m in "" Shift+ Ctrl+ Alt+; do
+    for k in F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 Home End PageUp PageDown Insert Delete \
+      Up Down Left Right Escape Tab Backspace Enter; do
+      echo "$m$k"
+    done
+  done
+  for k in A B C D E F G H I J K L M N O P Q R S T U V W X Y Z 0 1 2 3 4 5 6 7 8 9; do
+    echo "Alt+$k"
+  done
+  for k in A B C D E F G H I J K L M N O P Q R S T U V W X Y Z; do echo "Ctrl+$k"; done
+  echo Ctrl+Space
+  echo Ctrl+2
+  echo é
+  echo €
+  echo 中
+}
+# The keypad, typed once with Num Lock off and once with it on.
+keypad() {
+  local k
+  for k in KP_0 KP_1 KP_2 KP_3 KP_4 KP_5 KP_6 KP_7 KP_8 KP_9 KP_Dot KP_Slash KP_Star KP_Minus \
+    KP_Plus KP_Enter Ctrl+KP_Enter Ctrl+KP_1; do
+    echo "$k"
+  done
+}
+# With Num Lock on, some keys again: kitty reports the lock with each key.
+with_num_lock() {
+  keypad
+  for k in Ctrl+A Ctrl+C Alt+A Escape Enter Ctrl+Enter Up Ctrl+Up F1 Ctrl+F1; do echo "$k"; done
+}
+
+keysym() {
+  local name=$1 mods="" key
+  while [[ $name == *+?* ]]; do
+    case ${name%%+*} in
+      Shift) mods+="shift+" ;;
+      Ctrl) mods+="ctrl+" ;;
+      Alt) mods+="alt+" ;;
+    esac
+    name=${name#*+}
+  done
+  case $name in
+    PageUp) key=Prior ;;
+    PageDown) key=Next ;;
+    Backspace) key=BackSpace ;;
+    Enter) key=Return ;;
+    Space) key=space ;;
+    KP_0) key=KP_Insert ;;
+    KP_1) key=KP_End ;;
+    KP_2) key=KP_Down ;;
+    KP_3) key=KP_Next ;;
+    KP_4) key=KP_Left ;;
+    KP_5) key=KP_Begin ;;
+    KP_6) key=KP_Right ;;
+    KP_7) key=KP_Home ;;
+    KP_8) key=KP_Up ;;
+    KP_9) key=KP_Prior ;;
+    KP_Dot) key=KP_Delete ;;
+    KP_Slash) key=KP_Divide ;;
+    KP_Star) key=KP_Multiply ;;
+    KP_Minus) key=KP_Subtract ;;
+    KP_Plus) key=KP_Add ;;
+    [A-Z]) key=${name,,} ;;
+    *) key=$name ;;
+  esac
+  echo "$mods$key"
+}
+
+# Xvfb starts with Num Lock off, and only this script presses it.
+num_lock=off
+set_num_lock() {
+  [ "$1" = "$num_lock" ] && return 0
+  xdotool key Num_Lock
+  num_lock=$1
+}
+
+# The marker after each key: a plain ` in every terminal and every mode.
+markers() { tr -cd '`' <"$work/out" | wc -c; }
+
+# Types one key and waits for the marker behind it; false when it never came.
+type_key() {
+  local name=$1 count=$2
+  case $name in
+    "") ;;
+    é | € | 中) xdotool type "$name" ;;
+    *) xdotool key "$(keysym "$name")" ;;
+  esac
+  xdotool key grave
+  for _ in $(seq 100); do
+    [ "$(markers)" -ge "$count" ] && return 0
+    sleep 0.01
+  done
+  return 1
+}
+
+record() {
+  local name=$1 command=$2 modes=$3 label=$4
+  rm -f "$work/out" "$work/out.term"
+  printf '#!/bin/sh\nexec %q %q %s\n' "$work/recorder" "$work/out" "$modes" >"$work/run.sh"
+  chmod +x "$work/run.sh"
+  # shellcheck disable=SC2086
+  setsid ${command//RUN/$work/run.sh} >"$work/terminal.log" 2>&1 &
+  local pid=$!
+  for _ in $(seq 300); do [ -s "$work/out.term" ] && break; sleep 0.05; done
+  if [ ! -s "$work/out.term" ]; then
+    echo "record: $name did not start" >&2
+    tail -n 3 "$work/terminal.log" >&2
+    kill -- -"$pid" 2>/dev/null || true
+    return 1
+  fi
+  local term erase window
+  IFS=$'\t' read -r term erase <"$work/out.term"
+  window=$(xdotool search --onlyvisible --name . | tail -n 1)
+  # The first marker shows that the window has the keyboard.
+  local try
+  for try in 1 2 3 4 5; do
+    xdotool windowfocus "$window" 2>/dev/null || true
+    xdotool mousemove --window "$window" 40 40
+    type_key "" 1 && break
+    window=$(xdotool search --onlyvisible --name . | tail -n 1)
+  done
+  local list=() lock=() key count=0
+  set_num_lock off
+  while read -r key; do list+=("$key"); lock+=(off); done < <(keys; keypad)
+  while read -r key; do list+=("$key"); lock+=(on); done < <(with_num_lock)
+  local i lost=0 running=0
+  for i in "${!list[@]}"; do
+    set_num_lock "${lock[$i]}"
+    count=$((i + 2 - lost))
+    if [ "$running" -ge 3 ] || ! type_key "${list[$i]}" "$count"; then
+      # A key the terminal kept, marker and all; after three in a row it
+      # takes no more keys at all.
+      [ "$running" -ge 3 ] || echo "record: $name: no marker after ${list[$i]}" >&2
+      lost=$((lost + 1))
+      running=$((running + 1))
+      list[i]="!${list[$i]}"
+    else
+      running=0
+    fi
+  done
+  [ "$running" -lt 3 ] || echo "record: $name ($label) stopped taking keys" >&2
+  set_num_lock off
+  kill -- -"$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  # One chunk between markers per key, written as hex.
+  local hexes
+  mapfile -t hexes < <(od -An -v -tx1 "$work/out" |
+    awk '{ for (i = 1; i <= NF; ++i) if ($i == "60") { print chunk; chunk = "" }
+           else chunk = chunk == "" ? $i : chunk " " $i }')
+  local j=1
+  for i in "${!list[@]}"; do
+    [[ ${list[$i]} == !* ]] && continue
+    local bytes=${hexes[$j]:-}
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$term" "$erase" "$label" "${lock[$i]}" \
+      "${list[$i]}" "${bytes:--}"
+    j=$((j + 1))
+  done >>"$work/table"
+}
+
+: >"$work/table"
+for entry in "${terminals[@]}"; do
+  IFS='|' read -r name program command <<<"$entry"
+  if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $program "* ]]; then continue; fi
+  if ! command -v "$program" >/dev/null; then
+    echo "record: $program is not installed; $name skipped" >&2
+    continue
+  fi
+  echo "record: $name" >&2
+  record "$name" "$command" "" default || continue
+  record "$name" "$command" modes modes || true
+done
+
+# The notes of the old table, where the row is still the same.
+old=$work/old
+[ -f "$table" ] && grep -v '^#' "$table" >"$old" || : >"$old"
+{
+  cat <<'HEADER'
+# What real terminal emulators send for each key, recorded by
+# tools/record_terminal_keys.sh: xdotool typing into each terminal under Xvfb.
+# Columns, tab-separated: terminal, its TERM, its erase character in hex,
+# "default" or "modes" (the kitty keyboard protocol, modifyOtherKeys, the
+# application keypad and bracketed paste switched on), Num Lock, key, the
+# bytes in hex ("-": none, the terminal kept the key), and a note:
+# "= KEY" where the bytes are those the terminal sends for another key, so
+# they read as that key; "skip: why" where they cannot read as the key.
+HEADER
+  awk -F'\t' -v OFS='\t' 'FILENAME == ARGV[1] { if (NF >= 8) note[$1 FS $4 FS $5 FS $6 FS $7] = $8; next }
+    { k = $1 FS $4 FS $5 FS $6 FS $7; if (k in note) print $0, note[k]; else print }' "$old" "$work/table"
+} >"$work/new"
+if [ ${#only[@]} -gt 0 ] && [ -s "$old" ]; then
+  # Only some terminals re-recorded: the others keep their rows.
+  names=$(cut -f1 "$work/table" | sort -u)
+  { grep '^#' "$work/new"; awk -F'\t' 'FILENAME == ARGV[1] { keep[$0] = 1; next } !($1 in keep)' \
+    <(printf '%s\n' "$names") "$old"; grep -v '^#' "$work/new"; } >"$work/merged"
+  mv "$work/merged" "$work/new"
+fi
+mv "$work/new" "$table"
+echo "record: $(grep -vc '^#' "$table") rows in $table" >&2
