@@ -157,7 +157,10 @@ void typeRun(const TypedRun& run, const std::string& term) {
   for (std::size_t i = 0; i < run.keys.size(); ++i) {
     SCOPED_TRACE(run.names[i]);
     job.type(run.keys[i]);
-    // Each key by itself, as typed: a lone Escape is told by the pause.
+    // Escape alone, or after an ESC that means Alt, is told from the start of
+    // a sequence by the pause after it: the next key waits until it is read.
+    // Any other key ends where its sequence ends.
+    if (run.keys[i].back() != '\x1b') continue;
     const std::size_t echoed = kDecoderPrompt.size() + run.echoedAfter[i];
     ASSERT_TRUE(eventually(5000, [&] { return readFile(path).size() >= echoed; }));
   }

@@ -256,10 +256,14 @@ HEADER
     { k = $1 FS $4 FS $5 FS $6 FS $7; if (k in note) print $0, note[k]; else print }' "$old" "$work/table"
 } >"$work/new"
 if [ ${#only[@]} -gt 0 ] && [ -s "$old" ]; then
-  # Only some terminals re-recorded: the others keep their rows.
-  names=$(cut -f1 "$work/table" | sort -u)
-  { grep '^#' "$work/new"; awk -F'\t' 'FILENAME == ARGV[1] { keep[$0] = 1; next } !($1 in keep)' \
-    <(printf '%s\n' "$names") "$old"; grep -v '^#' "$work/new"; } >"$work/merged"
+  # Only some terminals re-recorded: the others keep their rows, and the new
+  # rows take the place of the old ones.
+  { grep '^#' "$work/new"; awk -F'\t' '
+      FILENAME == ARGV[1] { if (!($1 in rows)) order[++count] = $1; rows[$1] = rows[$1] $0 "\n"; next }
+      $1 in rows { if (!($1 in done)) printf "%s", rows[$1]; done[$1] = 1; next }
+      { print }
+      END { for (i = 1; i <= count; ++i) if (!(order[i] in done)) printf "%s", rows[order[i]] }' \
+    <(grep -v '^#' "$work/new") "$old"; } >"$work/merged"
   mv "$work/merged" "$work/new"
 fi
 mv "$work/new" "$table"

@@ -51,7 +51,7 @@ class KeyDecoder {
     kEscape,         // ESC seen, or ESC ESC
     kCsi,            // ESC [ and perhaps parameters
     kLinuxFunction,  // ESC [ [ : the Linux console's F1..F5
-    kSs3,            // ESC O and perhaps a modifier digit
+    kSs3,            // ESC O and perhaps a modifier
     kUtf8,           // inside a multi-byte character
   };
 
@@ -70,8 +70,9 @@ class KeyDecoder {
   void emitUnknown();
   void finish();
 
-  // One push gives at most an unknown key and the key of the byte that broke
-  // it off, and keys are taken before the next push.
+  // One push gives at most four codes (an unknown key and the extended key
+  // of the byte that broke it off; or two Escapes and such a key), and keys
+  // are taken before the next push.
   static constexpr int kQueueSize = 4;
   std::uint8_t queue_[kQueueSize] = {};
   std::uint8_t head_ = 0;
@@ -90,7 +91,7 @@ class KeyDecoder {
   int parameterIndex_ = 0;
   bool subParameter_ = false;  // after ':', until the next ';'
   bool private_ = false;       // marks such as '<' or '?': mouse reports and replies, no keys
-  bool sawByte_ = false;       // any byte after ESC [
+  bool sawByte_ = false;       // any byte after ESC [, any number after ESC O
   bool pasting_ = false;
   std::uint32_t codePoint_ = 0;
   int continuation_ = 0;       // UTF-8 continuation bytes still to come
