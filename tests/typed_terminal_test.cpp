@@ -84,6 +84,12 @@ TEST(TypedKeys, AtALinuxTerminal) {
   }
 }
 
+// TESKARO_TEST_SAMPLE set to anything but 0, as tools/memcheck.sh sets it.
+bool sampled() {
+  const char* sample = std::getenv("TESKARO_TEST_SAMPLE");
+  return sample != nullptr && std::string(sample) != "" && std::string(sample) != "0";
+}
+
 // What one run of unteskaro is typed: keys as a terminal sent them, and
 // their PC codes, 32 in all.
 struct TypedRun {
@@ -184,7 +190,11 @@ TEST(TypedKeys, AsRealTerminalsSentThem) {
     if (std::find(done.begin(), done.end(), name) != done.end()) continue;
     done.push_back(name);
     SCOPED_TRACE(name);
-    for (const TypedRun& run : runsOf(rows, first)) typeRun(run, first.term);
+    const std::vector<TypedRun> runs = runsOf(rows, first);
+    // Under a memory checker, where each run takes a second or more, the
+    // first run of each terminal and mode stands for the rest.
+    const std::size_t count = sampled() ? 1 : runs.size();
+    for (std::size_t i = 0; i < count; ++i) typeRun(runs[i], first.term);
   }
   if (outer != nullptr) {
     setenv("TERM", savedTerm.c_str(), 1);
