@@ -189,6 +189,22 @@ constexpr KeySequence kSequences[] = {
     {kCsi, 'u', 57427, PcKey::kPadCenter, kNone, kAll},
 };
 
+// A second row for the same bytes at the same terminal would never be read.
+constexpr bool eachSequenceOnce() {
+  for (const KeySequence& a : kSequences) {
+    int rows = 0;
+    for (const KeySequence& b : kSequences) {
+      if (a.introducer == b.introducer && a.final == b.final && a.number == b.number &&
+          (a.terminals & b.terminals) != 0) {
+        ++rows;
+      }
+    }
+    if (rows != 1) return false;
+  }
+  return true;
+}
+static_assert(eachSequenceOnce());
+
 const KeySequence* exactly(Introducer introducer, std::uint8_t final, int number, std::uint8_t at) {
   for (const KeySequence& row : kSequences) {
     if (row.introducer == introducer && row.final == final && row.number == number &&

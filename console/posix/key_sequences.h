@@ -44,6 +44,7 @@ struct FoundKey {
   std::uint8_t implied;
 };
 
-// The key of a sequence, if the terminal (a terminal bit) sends it. rxvt's `ESC [ n ~` forms
-// ending in ^, $ or @ (Ctrl, Shift, both) are found by their `~` row.
+// The key of a sequence, if the terminal (a terminal bit) sends it. rxvt's
+// `ESC [ n ~` forms ending in ^, $ or @ (Ctrl, Shift, both) are found by
+// their `~` row.
 FoundKey findKey(Introducer introducer, std::uint8_t final, int number, std::uint8_t at);
