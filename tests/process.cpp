@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -144,6 +145,16 @@ std::string processState(pid_t pid) {
 }
 
 }  // namespace
+
+const char* programPath(const char* name, const char* built) {
+  const char* folder = std::getenv("TESKARO_PROGRAMS");
+  if (folder == nullptr || *folder == '\0') return built;
+  // Nodes stay where they are, so each path lives as long as the process.
+  static std::map<std::string, std::string> paths;
+  std::string& path = paths[name];
+  if (path.empty()) path = std::string(folder) + "/" + name;
+  return path.c_str();
+}
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -10,6 +10,13 @@
 #include <string_view>
 #include <vector>
 
+// The program under test: `built`, the one of this build, unless the folder
+// named by TESKARO_PROGRAMS holds the programs to test instead (another C
+// library's build, or a release's).
+const char* programPath(const char* name, const char* built);
+#define TESKARO_PATH programPath("teskaro", TESKARO_BUILT)
+#define UNTESKARO_PATH programPath("unteskaro", UNTESKARO_BUILT)
+
 // The whole of a file, byte for byte; empty when there is none.
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);

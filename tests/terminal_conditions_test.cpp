@@ -39,9 +39,13 @@ class TempFile {
 };
 
 TEST(TerminalEnd, EverySignalThatEndsTheRunGivesTheTerminalBack) {
-  const int signals[] = {SIGUSR1, SIGUSR2,   SIGALRM,  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,
-                         SIGPWR,  SIGSTKFLT, SIGSYS,   SIGTRAP, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,
-                         SIGABRT, SIGRTMIN,  SIGRTMAX, SIGTERM, SIGHUP,  SIGINT,    SIGQUIT};
+  // The first real-time signal that every C library leaves to programs: glibc
+  // keeps 32 and 33 for itself, musl 32 to 34.
+  const int firstRealTime = 35;
+  const int signals[] = {SIGUSR1,  SIGUSR2, SIGALRM, SIGXCPU,   SIGXFSZ, SIGVTALRM,
+                         SIGPROF,  SIGIO,   SIGPWR,  SIGSTKFLT, SIGSYS,  SIGTRAP,
+                         SIGSEGV,  SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, firstRealTime,
+                         SIGRTMAX, SIGTERM, SIGHUP,  SIGINT,    SIGQUIT};
   for (const int signalNumber : signals) {
     for (const char* program : {TESKARO_PATH, UNTESKARO_PATH}) {
       SCOPED_TRACE(std::string(program) + " " + std::to_string(signalNumber));
