@@ -374,3 +374,11 @@ std::string TerminalJob::leftover() {
 void TerminalJob::sendSignal(int signalNumber) const {
   kill(job_, signalNumber);
 }
+
+const std::string kModesOn = "\x1b[?2004h\x1b=\x1b[>4;2m\x1b[>1u";
+const std::string kModesAgain = "\x1b[?2004h\x1b=\x1b[>4;2m\x1b[=1;1u";
+const std::string kModesOff = "\x1b[?2004l\x1b>\x1b[>4m\x1b[<u";
+
+std::string withModes(const std::string& screen) {
+  return kModesOn + screen + kModesOff;
+}

@@ -108,3 +108,12 @@ class TerminalJob {
 };
 
 bool sameSettings(const termios& a, const termios& b);
+
+// What the programs ask of a terminal for the run (bracketed paste, the
+// application keypad, xterm's modifyOtherKeys, kitty's keyboard protocol
+// pushed), what they ask again after a continue, and how they give it back.
+extern const std::string kModesOn;
+extern const std::string kModesAgain;
+extern const std::string kModesOff;
+// Everything a terminal is sent in a run that shows `screen`.
+std::string withModes(const std::string& screen);

@@ -87,7 +87,7 @@ TEST(TerminalEnd, SignalsTheParentIgnoredStayIgnored) {
   job.type("\r");
   const Finished run = job.finish();
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, withCrLf(encoderOutput("ab ", "EBEC" + blankPairs(14))) + "\r\n");
+  EXPECT_EQ(run.out, withModes(withCrLf(encoderOutput("ab ", "EBEC" + blankPairs(14))) + "\r\n"));
   expectRestored(job);
 }
 
@@ -100,7 +100,7 @@ TEST(TerminalInput, NonBlockingKeyboardStillWaitsForKeys) {
   ASSERT_TRUE(job.waitFor(kEncoderPrompt + "fr"));
   job.type("ed\r");
   const Finished run = job.finish();
-  EXPECT_EQ(run.out, withCrLf(encoderOutput("fred ", kFredMangle)) + "\r\n");
+  EXPECT_EQ(run.out, withModes(withCrLf(encoderOutput("fred ", kFredMangle)) + "\r\n"));
   expectRestored(job);
 }
 
@@ -125,11 +125,11 @@ TEST(TerminalInput, SettingsLeftByOthersAreClearedForTheRun) {
       "A\rA" +
       blankPairs(14));
   const Finished run = job.finish();
-  EXPECT_EQ(run.out, withCrLf(kDecoderPrompt) +
-                         "\xC3\xA9"
-                         "A\rA" +
-                         blankPairs(14) + "\r\n\xE2\x96\xBA\xE2\x94\x94" + std::string(14, ' ') +
-                         withCrLf(kServerLine) + "\r\n");
+  EXPECT_EQ(run.out, withModes(withCrLf(kDecoderPrompt) +
+                               "\xC3\xA9"
+                               "A\rA" +
+                               blankPairs(14) + "\r\n\xE2\x96\xBA\xE2\x94\x94" +
+                               std::string(14, ' ') + withCrLf(kServerLine) + "\r\n"));
   expectRestored(job);
 }
 
