@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -130,25 +131,29 @@ pid_t winePid(const std::string& name) {
   return found;
 }
 
-// Ctrl+C as a signal (wine makes one of SIGINT) ends the program as Windows
-// would, without the exit routines; the control handler gives the console
-// its code page back first.
-TEST_F(Windows, ControlEventGivesTheCodePageBack) {
-  TerminalJob job("wine", betweenCodePages(Program::kEncoder));
-  ASSERT_TRUE(shows(job, "Activecodepage:850EnterNetBIOSname:")) << visible(job.output());
-  // The prompt came from it, so it is running.
-  const pid_t program = winePid("teskaro.exe");
-  ASSERT_GT(program, 0);
-  kill(program, SIGINT);
-  const Finished run = job.finish(kWineLimitMs);
-  EXPECT_NE(visible(run.out).find("EnterNetBIOSname:outputcodepage850"), std::string::npos)
-      << visible(run.out);
+// However the program ends, the console keeps the code page it had, since
+// the program never changes it: Ctrl+C as a signal (wine makes a control
+// event of SIGINT), which ends it as Windows would, without the exit
+// routines, and a kill, after which nothing of the program runs.
+TEST_F(Windows, CodePageStaysHoweverTheProgramEnds) {
+  for (const int signal : {SIGINT, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    TerminalJob job("wine", betweenCodePages(Program::kEncoder));
+    ASSERT_TRUE(shows(job, "Activecodepage:850EnterNetBIOSname:")) << visible(job.output());
+    // The prompt came from it, so it is running.
+    const pid_t program = winePid("teskaro.exe");
+    ASSERT_GT(program, 0);
+    kill(program, signal);
+    const Finished run = job.finish(kWineLimitMs);
+    EXPECT_NE(visible(run.out).find("EnterNetBIOSname:outputcodepage850"), std::string::npos)
+        << visible(run.out);
+  }
 }
 
 // E0h is α in code page 437 (Ó in 850, à in 1252): wine's console, which
-// draws to the terminal in UTF-8, shows which code page the bytes went
-// through. After the run the console has its own code page again.
-TEST_F(Windows, ConsoleDrawsCodePage437ForTheRun) {
+// draws to the terminal in UTF-8, shows that the PC's glyph is drawn while
+// the console keeps its code page 850.
+TEST_F(Windows, ConsoleDrawsThePcGlyphsInAnyCodePage) {
   TerminalJob job("wine", betweenCodePages(Program::kDecoder));
   ASSERT_TRUE(shows(job, "Activecodepage:850")) << visible(job.output());
   ASSERT_TRUE(shows(job, "mangle:")) << visible(job.output());

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds teskaro.exe and unteskaro.exe with mingw-w64, runs the shared cases
 # under wine, in a wine prefix of its own that is removed afterwards, then
-# types the typed-key cases into wine's console window on a private X display.
+# types the typed-key cases into wine's console window on a private X display
+# and reads back what a few runs there left in the console's cells.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

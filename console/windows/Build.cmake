@@ -21,3 +21,8 @@ endforeach()
 add_executable(code_page ${PROJECT_SOURCE_DIR}/tests/windows_code_page.cpp)
 target_link_libraries(code_page PRIVATE project_options project_warnings)
 target_link_options(code_page PRIVATE -static)
+
+# For the tests only: runs a program at the console and reads its cells back.
+add_executable(screen ${PROJECT_SOURCE_DIR}/tests/windows_screen.cpp)
+target_link_libraries(screen PRIVATE project_options project_warnings)
+target_link_options(screen PRIVATE -static)
