@@ -58,4 +58,17 @@ bool run(const fs::path& work, const std::string& batch, std::string& error) {
   return false;
 }
 
+std::string testName(size_t index, const std::string& name) {
+  std::string test = std::to_string(index + 1) + "_";
+  for (char c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (plain) {
+      test += c;
+    } else if (test.back() != '_') {
+      test += '_';
+    }
+  }
+  return test;
+}
+
 }  // namespace dosbox

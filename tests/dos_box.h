@@ -2,6 +2,7 @@
 // second, so a runner writes one batch for a whole table of cases.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -15,5 +16,10 @@ std::filesystem::path makeWorkFolder(const std::string& name, std::string& error
 // with DOSBox's own messages in `error`, when DOSBox fails or outlasts its
 // time.
 bool run(const std::filesystem::path& work, const std::string& batch, std::string& error);
+
+// The name of a test for case `index` (from 0) of a table: its number, then
+// its name with letters, digits and '_' only: anything else, the bytes of é
+// and α too, becomes one '_'.
+std::string testName(size_t index, const std::string& name);
 
 }  // namespace dosbox

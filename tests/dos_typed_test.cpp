@@ -155,19 +155,8 @@ TEST_P(DosTyped, WritesTheBytesAndLeavesOnlyWhatItDidNotTake) {
   EXPECT_EQ(readFile(work_ / caseFile("ST", i)), "");
 }
 
-// A test name holds letters, digits and '_' only: anything else, the bytes
-// of é and α too, becomes one '_'.
 std::string caseName(const testing::TestParamInfo<size_t>& info) {
-  std::string name = std::to_string(info.param + 1) + "_";
-  for (char c : typedCases()[info.param].name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (plain) {
-      name += c;
-    } else if (name.back() != '_') {
-      name += '_';
-    }
-  }
-  return name;
+  return dosbox::testName(info.param, typedCases()[info.param].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DosTyped, testing::Range<size_t>(0, typedCases().size()), caseName);
