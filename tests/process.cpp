@@ -146,9 +146,23 @@ std::string processState(pid_t pid) {
 
 }  // namespace
 
-const char* programPath(const char* name, const char* built) {
+namespace {
+
+const char* programsOverride() {
   const char* folder = std::getenv("TESKARO_PROGRAMS");
-  if (folder == nullptr || *folder == '\0') return built;
+  return folder == nullptr || *folder == '\0' ? nullptr : folder;
+}
+
+}  // namespace
+
+std::string programsFolder(const char* built) {
+  const char* folder = programsOverride();
+  return folder == nullptr ? built : folder;
+}
+
+const char* programPath(const char* name, const char* built) {
+  const char* folder = programsOverride();
+  if (folder == nullptr) return built;
   // Nodes stay where they are, so each path lives as long as the process.
   static std::map<std::string, std::string> paths;
   std::string& path = paths[name];

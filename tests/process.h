@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
-// The program under test: `built`, the one of this build, unless the folder
-// named by TESKARO_PROGRAMS holds the programs to test instead (another C
-// library's build, or a release's).
+// The folder of the programs under test: `built`, the one of this build,
+// unless TESKARO_PROGRAMS names the folder that holds the programs to test
+// instead (another C library's build, or a release's).
+std::string programsFolder(const char* built);
+// The program `name` under test, whose build made `built`.
 const char* programPath(const char* name, const char* built);
 #define TESKARO_PATH programPath("teskaro", TESKARO_BUILT)
 #define UNTESKARO_PATH programPath("unteskaro", UNTESKARO_BUILT)

@@ -2,8 +2,7 @@
 // coming from the keyboard: KEYS.COM puts each case's keys into the BIOS
 // keyboard buffer, the program reads them through DOS with its output
 // redirected, and LEFT.COM writes what it left waiting for the command line.
-// TESKARO_DOS_DIR holds TESKARO.COM and UNTESKAR.COM; the two helpers are
-// assembled with this runner. All cases run in one DOSBox start.
+// The two helpers are assembled with this runner. All cases run in one DOSBox start.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -3,8 +3,7 @@
 // and the cursor into a file, and the rows are compared with what a PC
 // shows. DOSBox's console obeys ANSI escape sequences, as ANSI.SYS does, so
 // a byte that reached it as a command would show here as a cleared screen
-// or a missing line. TESKARO_DOS_DIR holds TESKARO.COM and UNTESKAR.COM; the
-// helpers are assembled with this runner. All cases run in one DOSBox start.
+// or a missing line. The helpers are assembled with this runner. All cases run in one DOSBox start.
 #include <gtest/gtest.h>
 
 #include <filesystem>

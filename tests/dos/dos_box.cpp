@@ -11,15 +11,11 @@ namespace fs = std::filesystem;
 namespace dosbox {
 
 fs::path makeWorkFolder(const std::string& name, std::string& error) {
-  const char* dosDir = std::getenv("TESKARO_DOS_DIR");
-  if (dosDir == nullptr) {
-    error = "set TESKARO_DOS_DIR to the folder with the .COM programs";
-    return {};
-  }
+  const std::string dosDir = programsFolder(TESKARO_DOS_PROGRAMS);
   const char* const programs[] = {"TESKARO.COM", "UNTESKAR.COM"};
   for (const char* com : programs) {
     if (!fs::exists(fs::path(dosDir) / com)) {
-      error = std::string("no ") + com + " in TESKARO_DOS_DIR (" + dosDir + ")";
+      error = std::string("no ") + com + " in " + dosDir;
       return {};
     }
   }

@@ -1,8 +1,7 @@
 // The typed-key cases, typed into wine's console window: a private X display
 // (Xvfb), a wine prefix of its own, and for each case the program run by cmd
 // in wineconsole with its output redirected to a file, while xdotool types
-// the keys. The folder with teskaro.exe and unteskaro.exe comes in
-// TESKARO_WINDOWS_DIR.
+// the keys.
 //
 // After the program, the same batch file reads a line with `set /p`: what
 // the program left in the console's input is what that line gets, so the
@@ -30,6 +29,7 @@
 #include "cases.h"
 #include "process.h"
 #include "typed_cases.h"
+#include "wine.h"
 
 namespace {
 
@@ -139,16 +139,14 @@ bool waitEnd(const Child& child, Clock::time_point deadline, std::string& err) {
 class TypedKeys : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* exeDir = std::getenv("TESKARO_WINDOWS_DIR");
-    ASSERT_NE(exeDir, nullptr) << "set TESKARO_WINDOWS_DIR to the folder with the .exe programs";
     std::string pattern = (fs::temp_directory_path() / "teskaro-typed-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
-    fs::create_directories(root_ / "prefix");
     fs::create_directories(root_ / "work");
-    for (const char* exe : {"teskaro.exe", "unteskaro.exe", "screen.exe"}) {
-      fs::copy_file(fs::path(exeDir) / exe, root_ / "work" / exe);
+    for (const char* exe : {"teskaro.exe", "unteskaro.exe"}) {
+      fs::copy_file(wine::programPath(exe), root_ / "work" / exe);
     }
+    fs::copy_file(wine::helperPath("screen.exe"), root_ / "work" / "screen.exe");
     for (const std::string exe : {"teskaro", "unteskaro"}) {
       writeFile(root_ / "work" / (exe + ".bat"),
                 "@" + exe + ".exe > out.txt\r\n@set /p LEFT=\r\n@echo [%LEFT%]> left.txt\r\n");
@@ -156,19 +154,13 @@ class TypedKeys : public testing::Test {
                 "@screen.exe cells.txt " + exe + ".exe\r\n");
     }
     ASSERT_TRUE(startDisplay()) << "Xvfb (Debian package xvfb) gave no display";
-    setenv("WINEPREFIX", (root_ / "prefix").c_str(), 1);
-    prefixStarted_ = true;
-    setenv("WINEDEBUG", "-all", 1);
-    // A server kept up from the start makes each later start take
-    // milliseconds.
-    run("wineserver", {"-p"});
-    run("wineboot", {"-i"});
+    // After the display, so that wine's desktop opens its windows there.
+    ASSERT_TRUE(wine::startPrefix()) << "wine could not make its prefix";
     ready_ = true;
   }
 
   static void TearDownTestSuite() {
-    // Only this prefix's server, and with it the programs it still runs.
-    if (prefixStarted_) run("wineserver", {"-k"});
+    wine::stopPrefix();
     if (display_ > 0) {
       kill(display_, SIGTERM);
       waitpid(display_, nullptr, 0);
@@ -283,13 +275,11 @@ class TypedKeys : public testing::Test {
 
   static fs::path root_;
   static pid_t display_;
-  static bool prefixStarted_;
   static bool ready_;
 };
 
 fs::path TypedKeys::root_;
 pid_t TypedKeys::display_ = -1;
-bool TypedKeys::prefixStarted_ = false;
 bool TypedKeys::ready_ = false;
 
 TEST_F(TypedKeys, EveryCaseAsTyped) {

@@ -8,8 +8,9 @@
 
 namespace dosbox {
 
-// A fresh folder for one run, with the programs of TESKARO_DOS_DIR copied
-// in; empty, with the reason in `error`, when there is none to copy.
+// A fresh folder for one run, with the DOS programs under test copied in
+// (those of the DOS build, or of the folder TESKARO_PROGRAMS names); empty, with the reason in
+// `error`, when there is none to copy.
 std::filesystem::path makeWorkFolder(const std::string& name, std::string& error);
 
 // Runs the lines of `batch` as a batch file on drive C:, which is `work`, and exits. False,

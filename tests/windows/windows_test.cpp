@@ -1,7 +1,6 @@
 // The shared cases, run by the Windows programs under wine through pipes, and
-// a few runs at wine's console in a terminal. The folder with teskaro.exe and
-// unteskaro.exe comes in TESKARO_WINDOWS_DIR; wine's own settings (WINEPREFIX,
-// WINEDEBUG) come from the environment.
+// a few runs at wine's console in a terminal, in a wine prefix of the
+// runner's own.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,13 +14,12 @@
 
 #include "cases.h"
 #include "process.h"
+#include "wine.h"
 
 namespace {
 
 std::string exePath(Program program) {
-  const char* dir = std::getenv("TESKARO_WINDOWS_DIR");
-  return std::string(dir == nullptr ? "." : dir) +
-         (program == Program::kEncoder ? "/teskaro.exe" : "/unteskaro.exe");
+  return wine::programPath(program == Program::kEncoder ? "teskaro.exe" : "unteskaro.exe");
 }
 
 // What wine's console draws, less its escape sequences and the spaces it
@@ -65,19 +63,13 @@ std::string windowsPath(const std::string& linuxPath) {
 // cmd sets the code page 850, runs the program, then shows the console's
 // output code page as the program left it.
 std::vector<std::string> betweenCodePages(Program program) {
-  const char* dir = std::getenv("TESKARO_WINDOWS_DIR");
-  const std::string codePage =
-      windowsPath(std::string(dir == nullptr ? "." : dir) + "/code_page.exe");
+  const std::string codePage = windowsPath(wine::helperPath("code_page.exe"));
   return {"cmd", "/c", "chcp 850 & " + windowsPath(exePath(program)) + " & " + codePage};
 }
 
-class Windows : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_NE(std::getenv("TESKARO_WINDOWS_DIR"), nullptr)
-        << "set TESKARO_WINDOWS_DIR to the folder with the .exe programs";
-  }
-};
+class Windows : public testing::Test {};
+
+const testing::Environment* const kPrefix = testing::AddGlobalTestEnvironment(new wine::Prefix);
 
 TEST_F(Windows, SharedCasesThroughPipes) {
   for (const Case& c : sharedCases()) {
