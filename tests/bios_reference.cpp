@@ -58,6 +58,23 @@ std::vector<std::uint16_t> readCp437() {
   return glyphs;
 }
 
+const char* const kKeypadDigits[] = {"KP_Insert", "KP_End",   "KP_Down",  "KP_Next",
+                                     "KP_Left",   "KP_Begin", "KP_Right", "KP_Home",
+                                     "KP_Up",     "KP_Prior", "KP_Delete"};
+
+// Codes of the PC/AT enhanced keyboard that DOSBox's BIOS lacks, from IBM's
+// tables of int 16h function 10h.
+struct MissingCode {
+  const char* key;
+  const char* modifier;
+  std::vector<int> codes;
+};
+
+const MissingCode kMissingInDosBox[] = {
+    {"Tab", "alt", {0, 0xA5}},
+    {"Return", "alt", {0, 0x1C}},
+};
+
 // The PC's glyphs below 80h: 00h blank, the control codes' own, ASCII, and
 // the house at 7Fh.
 const char* const kLowerGlyphs[32] = {
@@ -111,6 +128,37 @@ std::vector<int> dosCodes(const BiosKey& key) {
     for (int code : dosCodes(word)) codes.push_back(code);
   }
   return codes;
+}
+
+int keypadDigitNamed(const std::string& name) {
+  for (int i = 0; i < 11; ++i) {
+    if (name == kKeypadDigits[i]) return i;
+  }
+  return -1;
+}
+
+bool departsFromThePc(const BiosKey& key, std::vector<int>& codes) {
+  for (const MissingCode& missing : kMissingInDosBox) {
+    if (key.key == missing.key && key.modifier == missing.modifier) {
+      EXPECT_TRUE(key.words.empty()) << "DOSBox's BIOS has a code for it now";
+      codes = missing.codes;
+      return true;
+    }
+  }
+  // DOSBox's BIOS gives the digit for Shift and a keypad key with Num Lock
+  // on. A PC takes Shift as Num Lock off for the moment and gives the cursor
+  // key, as Windows and X do with these keys themselves: what DOSBox gives
+  // for the key with Num Lock off.
+  if (!key.numLock || key.modifier != "shift" || keypadDigitNamed(key.key) < 0) return false;
+  const BiosKey* digit = findBiosKey(key.key, "-", true);
+  const BiosKey* cursor = findBiosKey(key.key, "-", false);
+  if (digit == nullptr || cursor == nullptr) {
+    ADD_FAILURE() << "no plain " << key.key << " with Num Lock on and off";
+    return false;
+  }
+  EXPECT_EQ(key.words, digit->words) << "DOSBox's BIOS lets Shift undo Num Lock now";
+  codes = dosCodes(*cursor);
+  return true;
 }
 
 const std::vector<std::uint16_t>& cp437UpperHalf() {

@@ -36,6 +36,15 @@ std::vector<int> dosCodes(std::uint16_t word);
 // The codes of every word of a key.
 std::vector<int> dosCodes(const BiosKey& key);
 
+// The keypad keys that Num Lock turns into digits, by their X names in the
+// order of the digits and then the point; -1 for any other name.
+int keypadDigitNamed(const std::string& name);
+
+// Where DOSBox's BIOS departs from the PC/AT enhanced keyboard's, the PC's
+// codes into `codes`, with a test failure if DOSBox no longer departs there.
+// False for every other key.
+bool departsFromThePc(const BiosKey& key, std::vector<int>& codes);
+
 // The code point of each byte 80h..FFh, by Python's cp437 codec.
 const std::vector<std::uint16_t>& cp437UpperHalf();
 

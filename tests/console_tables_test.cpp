@@ -113,12 +113,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"KP_Enter", PcKey::kPadEnter},
 };
 
-// The keypad keys that Num Lock turns into digits, in the order of PcKey
-// from kPad0.
-const char* const kKeypadDigits[] = {"KP_Insert", "KP_End",   "KP_Down",  "KP_Next",
-                                     "KP_Left",   "KP_Begin", "KP_Right", "KP_Home",
-                                     "KP_Up",     "KP_Prior", "KP_Delete"};
-
 PcKey offset(PcKey first, int n) {
   return static_cast<PcKey>(static_cast<int>(first) + n);
 }
@@ -150,13 +144,6 @@ bool mainKeyNamed(const std::string& name, PcKey& key) {
     }
   }
   return false;
-}
-
-int keypadDigitNamed(const std::string& name) {
-  for (int i = 0; i < 11; ++i) {
-    if (name == kKeypadDigits[i]) return i;
-  }
-  return -1;
 }
 
 struct TableEntry {
@@ -215,35 +202,6 @@ bool givesNoKeyCode(const BiosKey& bios) {
   return true;
 }
 
-// DOSBox's BIOS gives the digit for Shift and a keypad key with Num Lock on.
-// A PC takes Shift as Num Lock off for the moment and gives the cursor key,
-// as Windows and X do with these keys themselves: what DOSBox gives for the
-// key with Num Lock off.
-const BiosKey* shiftUndoesNumLock(const BiosKey& bios) {
-  if (!bios.numLock || bios.modifier != "shift" || keypadDigitNamed(bios.key) < 0) return nullptr;
-  return findBiosKey(bios.key, "-", false);
-}
-
-// Codes of the PC/AT enhanced keyboard that DOSBox's BIOS lacks, from IBM's
-// tables of int 16h function 10h.
-struct MissingCode {
-  const char* key;
-  const char* modifier;
-  std::vector<int> codes;
-};
-
-const MissingCode kMissingInDosBox[] = {
-    {"Tab", "alt", {0, 0xA5}},
-    {"Return", "alt", {0, 0x1C}},
-};
-
-const MissingCode* missingInDosBox(const BiosKey& bios) {
-  for (const MissingCode& missing : kMissingInDosBox) {
-    if (bios.key == missing.key && bios.modifier == missing.modifier) return &missing;
-  }
-  return nullptr;
-}
-
 // Every key and modifier recorded, against the table: where the BIOS gave a
 // code, the table has the same; where it gave none, the table has none of
 // its own and gives the plain key's code. Where DOSBox departs from the PC,
@@ -256,21 +214,12 @@ TEST(PcKeyboard, EveryRecordedKeyAsTheBiosGaveIt) {
     if (bios.key == "Num_Lock" || bios.key.find(',') != std::string::npos) continue;
     const std::vector<TableEntry> entries = tableEntries(bios);
     ASSERT_FALSE(entries.empty()) << "no key of the table for " << bios.key;
-    if (const BiosKey* cursor = shiftUndoesNumLock(bios)) {
-      const BiosKey* digit = findBiosKey(bios.key, "-", true);
-      ASSERT_NE(cursor, nullptr);
-      ASSERT_NE(digit, nullptr);
-      EXPECT_EQ(bios.words, digit->words) << "DOSBox's BIOS lets Shift undo Num Lock now";
-      EXPECT_EQ(codesOf(pcCode(entries[0].key, modifier::kShift)), dosCodes(*cursor));
-      continue;
-    }
-    const MissingCode* missing = missingInDosBox(bios);
-    if (missing != nullptr)
-      EXPECT_TRUE(bios.words.empty()) << "DOSBox's BIOS has a code for it now";
+    std::vector<int> pc;
+    const bool departs = departsFromThePc(bios, pc);
     for (const TableEntry& entry : entries) {
       const std::vector<int> got = codesOf(pcCode(entry.key, entry.modifiers));
-      if (missing != nullptr) {
-        EXPECT_EQ(got, missing->codes);
+      if (departs) {
+        EXPECT_EQ(got, pc) << "the PC's code";
       } else if (givesNoKeyCode(bios)) {
         EXPECT_EQ(got, codesOf(pcCode(entry.key, 0)));
       } else {
