@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 
 #include "process.h"
@@ -34,8 +35,8 @@ std::vector<BiosKey> readBiosKeys() {
     fields >> key.key >> key.modifier >> numLock;
     key.numLock = numLock == "on";
     while (fields >> word) {
-      if (word != "none")
-        key.words.push_back(static_cast<std::uint16_t>(std::stoul(word, nullptr, 16)));
+      if (word == "none") continue;
+      key.words.push_back(static_cast<std::uint16_t>(std::stoul(word, nullptr, 16)));
     }
     keys.push_back(key);
   }
@@ -131,8 +132,8 @@ std::vector<int> dosCodes(const BiosKey& key) {
 }
 
 int keypadDigitNamed(const std::string& name) {
-  for (int i = 0; i < 11; ++i) {
-    if (name == kKeypadDigits[i]) return i;
+  for (std::size_t i = 0; i < std::size(kKeypadDigits); ++i) {
+    if (name == kKeypadDigits[i]) return static_cast<int>(i);
   }
   return -1;
 }
