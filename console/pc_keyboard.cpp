@@ -11,8 +11,11 @@ struct Codes {
   std::uint16_t alt;
 };
 
-// The standard scan-code table of the IBM PC/AT enhanced keyboard, in the
-// order of PcKey. Grey keys come without their E0h prefix, as DOS gives them.
+// The codes of the PC/AT enhanced keyboard's BIOS, in the order of PcKey, as
+// DOSBox's BIOS gave them for real keys (tests/pc_bios_keys.txt) but for
+// three things where it departs from the PC: it has no code for Alt+Tab and
+// Alt+Enter, and it lets Num Lock win over Shift on the keypad. Grey keys
+// come without their E0h prefix, as DOS gives them.
 constexpr Codes kTable[kPcKeyCount] = {
     {0x1E61, 0x1E41, 0x1E01, 0x1E00},  // A
     {0x3062, 0x3042, 0x3002, 0x3000},  // B
@@ -106,7 +109,7 @@ constexpr Codes kTable[kPcKeyCount] = {
     {0x4A2D, 0x4A2D, 0x8E00, 0x4A00},  // keypad -
     {0x352F, 0x352F, 0x9500, 0xA400},  // keypad /
     {0x1C0D, 0x1C0D, 0x1C0A, 0xA600},  // keypad Enter
-    {0x4C00, 0x4C00, 0x8F00, 0},       // keypad 5, Num Lock off
+    {0x4C00, 0x4C35, 0x8F00, 0},       // keypad 5, Num Lock off: Shift gives 5
 };
 
 // The printable ASCII characters by the key that types them, unshifted and

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "bios_reference.h"
 #include "cases.h"
-#include "console/code_page_437.h"
 #include "mangle/mangle.h"
 #include "process.h"
 
@@ -25,8 +25,7 @@ std::string onScreen(const std::string& bytes) {
                byte == 13) {
       out += c;
     } else {
-      char glyph[3];
-      out.append(glyph, static_cast<std::size_t>(utf8Encode(kCodePage437[byte], glyph)));
+      out += pcGlyph(byte);
     }
   }
   return out;

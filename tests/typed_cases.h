@@ -15,6 +15,9 @@
 // - "KP_Up": the keypad's 8 with Num Lock off;
 // - "Ctrl+C", "Ctrl+J", "Ctrl+S", "Ctrl+Z", "Ctrl+@", "Alt+A", "Alt+B";
 // - "é", "α": characters a PC typed with Alt and the keypad (130 and 224).
+// Each name stands for a key recorded from a real BIOS
+// (tests/pc_bios_keys.txt), and typed_bios_test.cpp checks every case's
+// expected output against the codes the BIOS gave for its keys.
 struct TypedCase {
   std::string name;
   Program program;
