@@ -28,10 +28,6 @@ struct TypedCase {
   // The keys still waiting for the command line afterwards, as characters:
   // what the program did not take.
   std::string left;
-  // Why a platform cannot type these keys, shown when its runner skips the
-  // case; empty where it can.
-  std::string notOnDos;
-  std::string notOnWindows;
 };
 
 const std::vector<TypedCase>& typedCases();

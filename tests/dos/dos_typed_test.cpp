@@ -102,7 +102,6 @@ class DosTyped : public testing::TestWithParam<size_t> {
     const std::vector<TypedCase>& cases = typedCases();
     std::string batch;
     for (size_t i = 0; i < cases.size(); ++i) {
-      if (!cases[i].notOnDos.empty()) continue;
       std::string keys;
       for (const std::string& name : cases[i].keys) {
         BiosKey bios{};
@@ -143,7 +142,6 @@ std::string DosTyped::error_;
 TEST_P(DosTyped, WritesTheBytesAndLeavesOnlyWhatItDidNotTake) {
   const size_t i = GetParam();
   const TypedCase& typed = typedCases()[i];
-  if (!typed.notOnDos.empty()) GTEST_SKIP() << "skipped on DOS: " << typed.notOnDos;
   SCOPED_TRACE(typed.name);
   // A program that waits for more keys than it was given holds the run there
   // until DOSBox is stopped; the cases before it still count.

@@ -286,10 +286,6 @@ TEST_F(TypedKeys, EveryCaseAsTyped) {
   ASSERT_TRUE(ready_) << "no X display or wine prefix";
   for (const TypedCase& c : typedCases()) {
     SCOPED_TRACE(c.name);
-    if (!c.notOnWindows.empty()) {
-      std::printf("skipped on Windows: %s: %s\n", c.name.c_str(), c.notOnWindows.c_str());
-      continue;
-    }
     bool typeable = true;
     for (const std::string& key : c.keys) {
       if (keysym(key).empty()) {
