@@ -17,10 +17,11 @@ esac
 case $file in
   *.1)
     grep -qx '\.ds platform posix' "$file" || { echo "platform_text: $file sets no platform" >&2; exit 1; }
-    # mandoc marks bold and underline by overstriking with backspaces; the
-    # footer would name the build machine's system unless told otherwise.
+    # Any warning fails. mandoc marks bold and underline by overstriking
+    # with backspaces; the footer would name the build machine's system
+    # unless told otherwise.
     sed "s/^\\.ds platform posix\$/.ds platform $platform/" "$file" |
-      mandoc -T ascii -I "os=teskaro $version" | sed 's/.\x08//g' | ends
+      mandoc -T ascii -W warning,stop -I "os=teskaro $version" | sed 's/.\x08//g' | ends
     ;;
   *)
     awk -v platform="$platform" -v version="$version" '

@@ -151,7 +151,9 @@ dpkg-deb -x "$dist/teskaro_${version}-1_amd64.deb" "$work/deb"
 # The piped and pseudo-terminal cases, and the screen in tmux, against the
 # very programs shipped.
 echo "release check: the program cases against the shipped Linux programs"
-(cd "$root" && cmake --preset test >/dev/null && cmake --build --preset test --target program_tests >/dev/null)
+(cd "$root" && cmake --preset test >"$work/build.log" 2>&1 &&
+  cmake --build --preset test --target program_tests >>"$work/build.log" 2>&1) ||
+  { cat "$work/build.log" >&2; fail "the program cases do not build"; }
 for folder in "$work/$static" "$work/deb/usr/bin"; do
   TESKARO_PROGRAMS=$folder "$root/build/test/tests/program_tests" --gtest_brief=1 >"$work/cases.log" 2>&1 ||
     { cat "$work/cases.log" >&2; fail "the program cases fail against $folder"; }
