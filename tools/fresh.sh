@@ -16,6 +16,7 @@ fail() {
 [ "$(id -u)" -eq 0 ] || fail "needs root, for mmdebstrap and chroot"
 command -v mmdebstrap >/dev/null || fail "needs mmdebstrap (apt-get install mmdebstrap)"
 
+# shellcheck disable=SC2016 # the backticks are Markdown's
 # The packages of the Requirements rows "run" and "test", and the lines of
 # README's first block.
 packages=$(awk -F'|' '$2 ~ /^ *(run|test) *$/ { print $3 }' README.md | grep -o '`[^`]*`' | tr -d '`' |
