@@ -95,10 +95,8 @@ tar_folder "$stage/source/teskaro-$version" "$stage/teskaro-$version.tar.gz"
 # Both Linux builds with the flags Debian builds its packages with. Run in
 # $work, dpkg-buildflags maps that folder out of the debug information, on
 # which the build ID depends.
-debian_flags() {
-  CXXFLAGS="$(cd "$work" && dpkg-buildflags --get CXXFLAGS) $(cd "$work" && dpkg-buildflags --get CPPFLAGS)" \
-    LDFLAGS=$(cd "$work" && dpkg-buildflags --get LDFLAGS) "$@"
-}
+flags() { (cd "$work" && dpkg-buildflags --get "$1"); }
+debian_flags() { CXXFLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" LDFLAGS=$(flags LDFLAGS) "$@"; }
 
 echo "release: Linux build and Debian package"
 quiet debian_flags cmake -S "$src" -B "$build/deb" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF
