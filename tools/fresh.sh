@@ -27,7 +27,7 @@ start_teskaro=$(printf '%s\n' "${lines[@]}" | grep -x '.* && build/default/teska
   fail "README.md's first block has no line that starts build/default/teskaro"
 start_unteskaro=$(printf '%s\n' "${lines[@]}" | grep -x '.* && build/default/unteskaro') ||
   fail "README.md's first block has no line that starts build/default/unteskaro"
-test_line='cmake --workflow --preset test'
+test_line='tools/test.sh'
 printf '%s\n' "${lines[@]}" | grep -qxF "$test_line" || fail "README.md's first block lacks: $test_line"
 
 work=$(mktemp -d)

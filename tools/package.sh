@@ -41,17 +41,8 @@ for file in bin/teskaro bin/unteskaro share/man/man1/teskaro.1 share/man/man1/un
 done
 [ -x "$prefix/bin/teskaro" ] && [ -x "$prefix/bin/unteskaro" ]
 
-expected='Enter NetBIOS name: fred 
-
-Mangled : EGFCEFEECACACACACACACACACACACACA'
-got=$(printf 'fred\r' | "$prefix/bin/teskaro")
-[ "$got" = "$expected" ] || { echo "installed teskaro wrote: $got" >&2; exit 1; }
-expected='
-Enter the 32 characters of the mangle: EGFCEFEECACACACACACACACACACACACA
-FRED            
-Registered with the Server Service [20h]'
-got=$(printf 'EGFCEFEECACACACACACACACACACACACA' | "$prefix/bin/unteskaro")
-[ "$got" = "$expected" ] || { echo "installed unteskaro wrote: $got" >&2; exit 1; }
+source tools/smoke.sh
+smoke "$prefix/bin"
 
 echo "package: cpack -G DEB"
 rm -f build/default/*.deb

@@ -98,47 +98,55 @@ tar_folder "$stage/source/teskaro-$version" "$stage/teskaro-$version.tar.gz"
 flags() { (cd "$work" && dpkg-buildflags --get "$1"); }
 debian_flags() { CXXFLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" LDFLAGS=$(flags LDFLAGS) "$@"; }
 
-echo "release: Linux build and Debian package"
-quiet debian_flags cmake -S "$src" -B "$build/deb" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF
-quiet cmake --build "$build/deb" -j 2
-(cd "$build/deb" && quiet cpack -G DEB)
-# The contact and summary as CMake gave them to the Debian package.
-cpack_value() {
-  sed -n "s/^set($1 \"\\(.*\\)\")\$/\\1/p" "$build/deb/CPackConfig.cmake"
+# Each platform of tools/platforms.sh makes its packages in $stage and names
+# them in `packages`.
+packages=()
+
+release_posix() {
+  echo "release: Linux build and Debian package"
+  quiet debian_flags cmake -S "$src" -B "$build/deb" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF
+  quiet cmake --build "$build/deb" -j 2
+  (cd "$build/deb" && quiet cpack -G DEB)
+  # The contact and summary as CMake gave them to the Debian package.
+  cpack_value() {
+    sed -n "s/^set($1 \"\\(.*\\)\")\$/\\1/p" "$build/deb/CPackConfig.cmake"
+  }
+  contact=$(cpack_value CPACK_PACKAGE_CONTACT)
+  summary=$(cpack_value CPACK_PACKAGE_DESCRIPTION_SUMMARY)
+  deb=teskaro_${version}-1_amd64.deb
+  [ -f "$build/deb/$deb" ] || fail "cpack made no $deb"
+  cp "$build/deb/$deb" "$stage/"
+
+  echo "release: static Linux build"
+  quiet debian_flags cmake -S "$src" -B "$build/static" --toolchain "$src/cmake/musl-toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF
+  quiet cmake --build "$build/static" -j 2 --target teskaro unteskaro
+  static=$stage/static/teskaro-$version-linux-x86_64
+  mkdir -p "$static"
+  for program in teskaro unteskaro; do strip -o "$static/$program" "$build/static/$program"; done
+  cp "$src/encoder/teskaro.1" "$src/decoder/unteskaro.1" "$static/"
+  text posix packaging/README.in >"$static/README"
+  chmod 644 "$static"/*
+  chmod 755 "$static/teskaro" "$static/unteskaro"
+  tar_folder "$static" "$stage/teskaro-$version-linux-x86_64.tar.gz"
+  packages+=("$deb" "teskaro-$version-linux-x86_64.tar.gz")
 }
-contact=$(cpack_value CPACK_PACKAGE_CONTACT)
-summary=$(cpack_value CPACK_PACKAGE_DESCRIPTION_SUMMARY)
-deb=teskaro_${version}-1_amd64.deb
-[ -f "$build/deb/$deb" ] || fail "cpack made no $deb"
 
-echo "release: static Linux build"
-quiet debian_flags cmake -S "$src" -B "$build/static" --toolchain "$src/cmake/musl-toolchain.cmake" \
-  -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF
-quiet cmake --build "$build/static" -j 2 --target teskaro unteskaro
-static=$stage/static/teskaro-$version-linux-x86_64
-mkdir -p "$static"
-for program in teskaro unteskaro; do strip -o "$static/$program" "$build/static/$program"; done
-cp "$src/encoder/teskaro.1" "$src/decoder/unteskaro.1" "$static/"
-text posix packaging/README.in >"$static/README"
-chmod 644 "$static"/*
-chmod 755 "$static/teskaro" "$static/unteskaro"
-tar_folder "$static" "$stage/teskaro-$version-linux-x86_64.tar.gz"
-
-echo "release: MS-DOS build"
-(cd "$src" && quiet cmake --preset dos -B "$build/dos" && quiet cmake --build "$build/dos" -j 2)
-echo "release: Windows build"
-(cd "$src" &&
-  quiet cmake --preset windows -B "$build/windows" && quiet cmake --build "$build/windows" -j 2)
-
-dos=$stage/dos
-mkdir -p "$dos/APPINFO" "$dos/BIN" "$dos/DOC/TESKARO" "$dos/SOURCE/TESKARO"
-cp "$build/dos/TESKARO.COM" "$build/dos/UNTESKAR.COM" "$dos/BIN/"
-text dos packaging/README.in >"$dos/DOC/TESKARO/README.TXT"
-text dos encoder/teskaro.1 >"$dos/DOC/TESKARO/TESKARO.TXT"
-text dos decoder/unteskaro.1 >"$dos/DOC/TESKARO/UNTESKAR.TXT"
-author=$(sed -n 's/^Copyright: *[0-9, -]* //p' "$src/packaging/copyright" | head -n 1)
-license=$(sed -n '/^License:/,/^$/s/^ //p' "$src/packaging/copyright" | tr '\n' ' ' | sed 's/ *$//')
-sed 's/$/\r/' >"$dos/APPINFO/TESKARO.LSM" <<EOF
+# The LSM takes the contact and summary that the Debian build read, so POSIX
+# comes first in the list of platforms.
+release_dos() {
+  echo "release: MS-DOS build"
+  (cd "$src" && quiet cmake --preset dos -B "$build/dos" -DBUILD_TESTING=OFF &&
+    quiet cmake --build "$build/dos" -j 2)
+  dos=$stage/dos
+  mkdir -p "$dos/APPINFO" "$dos/BIN" "$dos/DOC/TESKARO" "$dos/SOURCE/TESKARO"
+  cp "$build/dos/TESKARO.COM" "$build/dos/UNTESKAR.COM" "$dos/BIN/"
+  text dos packaging/README.in >"$dos/DOC/TESKARO/README.TXT"
+  text dos encoder/teskaro.1 >"$dos/DOC/TESKARO/TESKARO.TXT"
+  text dos decoder/unteskaro.1 >"$dos/DOC/TESKARO/UNTESKAR.TXT"
+  author=$(sed -n 's/^Copyright: *[0-9, -]* //p' "$src/packaging/copyright" | head -n 1)
+  license=$(sed -n '/^License:/,/^$/s/^ //p' "$src/packaging/copyright" | tr '\n' ' ' | sed 's/ *$//')
+  sed 's/$/\r/' >"$dos/APPINFO/TESKARO.LSM" <<EOF
 Begin3
 Title:          teskaro
 Version:        $version
@@ -152,30 +160,39 @@ Platforms:      DOS
 Copying-policy: $license
 End
 EOF
-zip_folder "$stage/source" "$dos/SOURCE/TESKARO/SOURCES.ZIP"
-find "$dos" -type f -exec chmod 644 {} +
-# -k marks the members as made on MS-DOS, with DOS attributes only.
-zip_folder "$dos" "$stage/TESKARO.ZIP" -k
+  zip_folder "$stage/source" "$dos/SOURCE/TESKARO/SOURCES.ZIP"
+  find "$dos" -type f -exec chmod 644 {} +
+  # -k marks the members as made on MS-DOS, with DOS attributes only.
+  zip_folder "$dos" "$stage/TESKARO.ZIP" -k
+  packages+=(TESKARO.ZIP)
+}
 
-windows=$stage/windows
-mkdir -p "$windows"
-# The mingw-w64 runtime brings its own debugging sections, whatever the build type.
-for program in teskaro unteskaro; do
-  x86_64-w64-mingw32-strip -o "$windows/$program.exe" "$build/windows/$program.exe"
-done
-text windows packaging/README.in >"$windows/README.txt"
-text windows encoder/teskaro.1 >"$windows/teskaro.txt"
-text windows decoder/unteskaro.1 >"$windows/unteskaro.txt"
-chmod 644 "$windows"/*.txt
-chmod 755 "$windows"/*.exe
-zip_folder "$windows" "$stage/teskaro-$version-win64.zip"
+release_windows() {
+  echo "release: Windows build"
+  (cd "$src" && quiet cmake --preset windows -B "$build/windows" -DBUILD_TESTING=OFF &&
+    quiet cmake --build "$build/windows" -j 2)
+  windows=$stage/windows
+  mkdir -p "$windows"
+  # The mingw-w64 runtime brings its own debugging sections, whatever the build type.
+  for program in teskaro unteskaro; do
+    x86_64-w64-mingw32-strip -o "$windows/$program.exe" "$build/windows/$program.exe"
+  done
+  text windows packaging/README.in >"$windows/README.txt"
+  text windows encoder/teskaro.1 >"$windows/teskaro.txt"
+  text windows decoder/unteskaro.1 >"$windows/unteskaro.txt"
+  chmod 644 "$windows"/*.txt
+  chmod 755 "$windows"/*.exe
+  zip_folder "$windows" "$stage/teskaro-$version-win64.zip"
+  packages+=("teskaro-$version-win64.zip")
+}
+
+# shellcheck source=tools/platforms.sh
+source "$src/tools/platforms.sh"
+for platform in "${platforms[@]}"; do "release_$platform"; done
+packages+=("teskaro-$version.tar.gz")
 
 echo "release: writing $out"
-files=("$deb" "teskaro-$version-linux-x86_64.tar.gz" "teskaro-$version.tar.gz" TESKARO.ZIP
-  "teskaro-$version-win64.zip")
 mkdir -p "$out"
-rm -f "$out/SHA256SUMS" "${files[@]/#/$out/}"
-cp "$build/deb/$deb" "$out/"
-cp "$stage/teskaro-$version-linux-x86_64.tar.gz" "$stage/teskaro-$version.tar.gz" \
-  "$stage/TESKARO.ZIP" "$stage/teskaro-$version-win64.zip" "$out/"
-(cd "$out" && chmod 644 "${files[@]}" && sha256sum "${files[@]}" >SHA256SUMS && cat SHA256SUMS)
+rm -f "$out/SHA256SUMS" "${packages[@]/#/$out/}"
+for package in "${packages[@]}"; do cp "$stage/$package" "$out/"; done
+(cd "$out" && chmod 644 "${packages[@]}" && sha256sum "${packages[@]}" >SHA256SUMS && cat SHA256SUMS)
