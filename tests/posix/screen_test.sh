@@ -13,13 +13,19 @@ tm() { tmux -L "$socket" -f /dev/null "$@"; }
 trap 'tm kill-server 2>/dev/null || true' EXIT
 tm -u new-session -d -x 100 -y 30 "env PS1='$ ' bash --norc --noprofile -i"
 screen() { tm capture-pane -p; }
-# Waits until the screen shows the text (a fixed string).
+# Waits until the screen shows the text (a fixed string), or with -x a whole
+# line of it.
 await() {
+  local whole=
+  if [ "$1" = -x ]; then
+    whole=x
+    shift
+  fi
   for _ in $(seq 500); do
-    screen | grep -qF -- "$1" && return 0
+    screen | grep -q"$whole"F -- "$1" && return 0
     sleep 0.02
   done
-  echo "screen test: never showed: $1" >&2
+  echo "screen test: never showed: [$1]" >&2
   screen >&2
   exit 1
 }
@@ -90,16 +96,7 @@ tm paste-buffer -p
 await 'Registered with the Server Service [20h]'
 await_prompt
 tm send-keys "echo after" Enter
-await_line() {
-  for _ in $(seq 500); do
-    screen | grep -qxF -- "$1" && return 0
-    sleep 0.02
-  done
-  echo "screen test: no line: [$1]" >&2
-  screen >&2
-  exit 1
-}
-await_line 'after'
+await -x 'after'
 expect_line 'WORKGROUP'
 if screen | grep -qxF LEFTOVER; then
   echo "screen test: the shell ran what was left of the paste" >&2
@@ -110,6 +107,6 @@ fresh
 tm send-keys "$unteskaro" Enter
 await 'mangle:'
 tm send-keys "FHEPFCELEHFCEPFFFACACACACACACACAecho typed" Enter
-await_line 'typed'
+await -x 'typed'
 expect_line 'WORKGROUP'
 echo "screen test: ok"

@@ -45,6 +45,9 @@ bool startPrefix() {
   root = pattern;
   setenv("WINEPREFIX", root.c_str(), 1);
   setenv("WINEDEBUG", "-all", 1);
+  // Wine's console at a terminal draws in the locale's character set, and the
+  // runners read what it draws as UTF-8.
+  setenv("LC_ALL", "C.UTF-8", 1);
   return run("wineserver", "-p") && run("wineboot", "-i");
 }
 
