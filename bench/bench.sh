@@ -1,17 +1,34 @@
 #!/usr/bin/env bash
-# What one whole run of each program costs, against the floor: a process that
-# reads the same keys and writes the same bytes in one write, and nothing else.
-# Prints figures; it asserts nothing. Needs valgrind, python3, gcc, g++.
-#   bench/bench.sh            (ROUNDS=2000 rounds of wall time)
-# Both sides run with an empty environment, so neither pays for the caller's.
+# What one whole run of each shipped Linux program costs, against the floor:
+# a process that reads the same keys and writes the same bytes in one write,
+# and nothing else, built the same way. Then the size of every shipped
+# binary. Prints figures; it asserts nothing. Needs valgrind, python3, gcc,
+# g++, musl-tools and what tools/release.sh needs.
+#   bench/bench.sh            (makes the release of the last commit first)
+#   bench/bench.sh FOLDER     (measures the release already in FOLDER)
+# ROUNDS=2000 rounds of wall time. Both sides run with an empty environment,
+# so neither pays for the caller's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${ROUNDS:-2000}
+export LC_ALL=C
 
-cmake --preset default >/dev/null
-cmake --build --preset default --target teskaro unteskaro >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+release=${1:-}
+if [ -z "$release" ]; then
+  release=$work/release
+  tools/release.sh "$release" >/dev/null
+fi
+version=$(sed -n 's/.*  teskaro-\([0-9.]*\)\.tar\.gz$/\1/p' "$release/SHA256SUMS")
+[ -n "$version" ] || { echo "bench: no release in $release" >&2; exit 1; }
+
+# The binaries as the packages hold them.
+dpkg-deb -x "$release/teskaro_${version}-1_amd64.deb" "$work/deb"
+tar -xzf "$release/teskaro-$version-linux-x86_64.tar.gz" -C "$work"
+mv "$work/teskaro-$version-linux-x86_64" "$work/static"
+unzip -q "$release/teskaro-$version-win64.zip" '*.exe' -d "$work/windows"
+unzip -q -j "$release/TESKARO.ZIP" 'BIN/*' -d "$work/dos"
 g++ -std=c++20 -O2 -Wall -Wextra bench/interleave.cpp -o "$work/interleave"
 
 # Debian's valgrind is a script that sets LD_LIBRARY_PATH and more before it
@@ -22,10 +39,12 @@ valgrind=$(command -v valgrind)
 printf 'WORKGROUP\r' >"$work/teskaro.in"
 printf 'FHEPFCELEHFCEPFFFACACACACACACACA' >"$work/unteskaro.in"
 
-# The floor is built the way CMake builds ours (RelWithDebInfo: -O2 -g), with
-# the program's exact output baked in.
+# The floor of each build: the Debian package's flags, dynamic against glibc
+# or static against musl, with the program's exact output baked in.
+flags=$(cd "$work" && echo "$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  "$(dpkg-buildflags --get LDFLAGS)")
 make_floor() {
-  local name=$1
+  local name=$1 build=$2 compiler
   python3 - "$work/$name.expected" "$work/${name}_floor.c" <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
@@ -39,7 +58,11 @@ int main(void) {{
 }}
 ''')
 PY
-  gcc -O2 -g "$work/${name}_floor.c" -o "$work/${name}_floor"
+  compiler=gcc
+  [ "$build" = deb ] || compiler="musl-gcc -static"
+  # shellcheck disable=SC2086 # the flags are words
+  $compiler $flags "$work/${name}_floor.c" -o "$work/${name}_floor_$build"
+  strip "$work/${name}_floor_$build"
 }
 
 instructions() {
@@ -47,7 +70,10 @@ instructions() {
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 
+# valgrind finds malloc only through the dynamic loader, so a static
+# program's allocations cannot be counted; the sources are the same.
 allocations() {
+  [ "$3" = deb ] || { echo "-"; return; }
   env -i "$valgrind" --tool=memcheck "$1" <"$2" 2>&1 >/dev/null |
     sed -n 's/.*total heap usage: \([0-9,]*\) allocs.*/\1/p'
 }
@@ -59,26 +85,28 @@ wall_ratio() {
   echo "$ratio ($ours us vs $floor us)"
 }
 
-stripped_size() {
-  strip -o "$work/stripped" "$1"
-  stat -c %s "$work/stripped"
-}
-
-printf '%-10s %12s %12s %6s %7s %-30s %9s\n' program instructions floor ratio allocs "wall ratio (ours vs floor)" stripped
-for name in teskaro unteskaro; do
-  program=build/default/$name
-  "$program" <"$work/$name.in" >"$work/$name.expected"
-  make_floor "$name"
-  ours=$(instructions "$program" "$work/$name.in")
-  floor=$(instructions "$work/${name}_floor" "$work/$name.in")
-  ratio=$(python3 -c "print(f'{$ours / $floor:.3f}')")
-  printf '%-10s %12s %12s %6s %7s %-30s %9s\n' "$name" "$ours" "$floor" "$ratio" \
-    "$(allocations "$program" "$work/$name.in")" \
-    "$(wall_ratio "$PWD/$program" "$work/${name}_floor" "$work/$name.in")" \
-    "$(stripped_size "$program")"
+row='%-18s %12s %10s %6s %7s %-28s\n'
+# shellcheck disable=SC2059 # the format is the row's
+printf "$row" program instructions floor ratio allocs "wall ratio (ours vs floor)"
+for build in deb static; do
+  for name in teskaro unteskaro; do
+    program=$work/$build/$name
+    [ "$build" = static ] || program=$work/deb/usr/bin/$name
+    "$program" <"$work/$name.in" >"$work/$name.expected"
+    make_floor "$name" "$build"
+    floor=$work/${name}_floor_$build
+    ours=$(instructions "$program" "$work/$name.in")
+    base=$(instructions "$floor" "$work/$name.in")
+    # shellcheck disable=SC2059
+    printf "$row" "$name ($build)" "$ours" "$base" "$(python3 -c "print(f'{$ours / $base:.3f}')")" \
+      "$(allocations "$program" "$work/$name.in" "$build")" \
+      "$(wall_ratio "$program" "$floor" "$work/$name.in")"
+  done
 done
 
-for com in build/dos/TESKARO.COM build/dos/UNTESKAR.COM; do
-  [ -f "$com" ] && printf '%-14s %6s bytes\n' "$(basename "$com")" "$(stat -c %s "$com")"
+echo
+echo "shipped binaries:"
+for binary in "$work"/deb/usr/bin/* "$work"/static/teskaro "$work"/static/unteskaro \
+  "$work"/windows/*.exe "$work"/dos/*.COM; do
+  printf '  %-22s %7s bytes\n' "${binary#"$work"/}" "$(stat -c %s "$binary")"
 done
-exit 0

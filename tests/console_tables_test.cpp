@@ -1,10 +1,13 @@
 // The two tables every platform shares. They are the fixtures themselves, so
 // they are checked against codes and glyphs known from elsewhere, not
-// rebuilt from the code.
+// rebuilt from the code: a real BIOS's words for real keys, and Python's
+// cp437 codec.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "bios_reference.h"
 #include "console/code_page_437.h"
 #include "console/pc_keyboard.h"
 
@@ -69,6 +72,172 @@ TEST(PcKeyboard, WellKnownBiosCodes) {
   }
 }
 
+// The X names of the recorded keys that stand for one key of the table
+// whatever Num Lock says.
+struct NamedKey {
+  const char* name;
+  PcKey key;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"minus", PcKey::kMinus},
+    {"equal", PcKey::kEquals},
+    {"bracketleft", PcKey::kLeftBracket},
+    {"bracketright", PcKey::kRightBracket},
+    {"semicolon", PcKey::kSemicolon},
+    {"apostrophe", PcKey::kQuote},
+    {"grave", PcKey::kBackquote},
+    {"backslash", PcKey::kBackslash},
+    {"comma", PcKey::kComma},
+    {"period", PcKey::kPeriod},
+    {"slash", PcKey::kSlash},
+    {"space", PcKey::kSpace},
+    {"Tab", PcKey::kTab},
+    {"Return", PcKey::kEnter},
+    {"BackSpace", PcKey::kBackspace},
+    {"Escape", PcKey::kEscape},
+    {"Home", PcKey::kHome},
+    {"Up", PcKey::kUp},
+    {"Prior", PcKey::kPageUp},
+    {"Left", PcKey::kLeft},
+    {"Right", PcKey::kRight},
+    {"End", PcKey::kEnd},
+    {"Down", PcKey::kDown},
+    {"Next", PcKey::kPageDown},
+    {"Insert", PcKey::kInsert},
+    {"Delete", PcKey::kDelete},
+    {"KP_Multiply", PcKey::kPadStar},
+    {"KP_Add", PcKey::kPadPlus},
+    {"KP_Subtract", PcKey::kPadMinus},
+    {"KP_Divide", PcKey::kPadSlash},
+    {"KP_Enter", PcKey::kPadEnter},
+};
+
+PcKey offset(PcKey first, int n) {
+  return static_cast<PcKey>(static_cast<int>(first) + n);
+}
+
+std::uint8_t modifiersNamed(const std::string& name) {
+  if (name == "shift") return modifier::kShift;
+  if (name == "ctrl") return modifier::kCtrl;
+  if (name == "alt") return modifier::kAlt;
+  return 0;
+}
+
+bool mainKeyNamed(const std::string& name, PcKey& key) {
+  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
+    key = offset(PcKey::kA, name[0] - 'a');
+    return true;
+  }
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
+    key = offset(PcKey::k0, name[0] - '0');
+    return true;
+  }
+  if (name.size() > 1 && name[0] == 'F' && name[1] >= '1' && name[1] <= '9') {
+    key = offset(PcKey::kF1, std::stoi(name.substr(1)) - 1);
+    return true;
+  }
+  for (const NamedKey& named : kNamedKeys) {
+    if (name == named.name) {
+      key = named.key;
+      return true;
+    }
+  }
+  return false;
+}
+
+struct TableEntry {
+  PcKey key;
+  std::uint8_t modifiers;
+};
+
+// Where the table keeps what the BIOS gave for a recorded key. The keypad
+// with Num Lock off is the Shift column of the keypad's digits (Shift turns
+// Num Lock off for a moment), and Shift then gives the digit back; its 5 is
+// also the key of its own that a terminal sends.
+std::vector<TableEntry> tableEntries(const BiosKey& bios) {
+  const std::uint8_t modifiers = modifiersNamed(bios.modifier);
+  PcKey key{};
+  if (mainKeyNamed(bios.key, key)) return {{key, modifiers}};
+  const int digit = keypadDigitNamed(bios.key);
+  if (digit < 0) return {};
+  key = offset(PcKey::kPad0, digit);
+  if (bios.numLock) return {{key, modifiers}};
+  std::vector<TableEntry> entries;
+  if (modifiers == 0) {
+    entries.push_back({key, modifier::kShift});
+  } else if (modifiers == modifier::kShift) {
+    entries.push_back({key, 0});
+  } else {
+    entries.push_back({key, modifiers});
+  }
+  if (key == PcKey::kPad5) entries.push_back({PcKey::kPadCenter, modifiers});
+  return entries;
+}
+
+std::vector<int> codesOf(PcCode code) {
+  if (code.extended()) return {0, code.scan};
+  return {code.character};
+}
+
+// A word as the table keeps it: a grey key without its E0h, and the keypad's
+// / and Enter with the scan codes of the main block's keys, as int 16h
+// function 00h gives them to a program that does not know of grey keys.
+int asTableKeepsIt(std::uint16_t word) {
+  if ((word & 0xFF) == 0xE0) return word & 0xFF00;
+  if ((word >> 8) == 0xE0) return ((word & 0xFF) == '/' ? 0x3500 : 0x1C00) | (word & 0xFF);
+  return word;
+}
+
+int wordOf(PcCode code) {
+  return code.scan << 8 | code.character;
+}
+
+// Alt with keypad digits builds a character code, which the BIOS gives at
+// Alt's release with no scan code: no code of the key itself.
+bool givesNoKeyCode(const BiosKey& bios) {
+  for (std::uint16_t word : bios.words) {
+    if ((word >> 8) != 0) return false;
+  }
+  return true;
+}
+
+// Every key and modifier recorded, against the table: where the BIOS gave a
+// code, the table has the same; where it gave none, the table has none of
+// its own and gives the plain key's code. Where DOSBox departs from the PC,
+// the table keeps the PC's code, and the test tells when DOSBox no longer
+// departs.
+TEST(PcKeyboard, EveryRecordedKeyAsTheBiosGaveIt) {
+  bool checked[kPcKeyCount][8] = {};
+  for (const BiosKey& bios : biosKeys()) {
+    SCOPED_TRACE(bios.name());
+    if (bios.key == "Num_Lock" || bios.key.find(',') != std::string::npos) continue;
+    const std::vector<TableEntry> entries = tableEntries(bios);
+    ASSERT_FALSE(entries.empty()) << "no key of the table for " << bios.key;
+    std::vector<int> pc;
+    const bool departs = departsFromThePc(bios, pc);
+    for (const TableEntry& entry : entries) {
+      const std::vector<int> got = codesOf(pcCode(entry.key, entry.modifiers));
+      if (departs) {
+        EXPECT_EQ(got, pc) << "the PC's code";
+      } else if (givesNoKeyCode(bios)) {
+        EXPECT_EQ(got, codesOf(pcCode(entry.key, 0)));
+      } else {
+        EXPECT_EQ(got, dosCodes(bios));
+        EXPECT_EQ(wordOf(pcCode(entry.key, entry.modifiers)), asTableKeepsIt(bios.words[0]))
+            << "the scan code";
+      }
+      checked[static_cast<int>(entry.key)][entry.modifiers] = true;
+    }
+  }
+  // The recording reaches every entry of the table.
+  for (int key = 0; key < kPcKeyCount; ++key) {
+    for (const std::uint8_t modifiers : {0, 1, 2, 4}) {
+      EXPECT_TRUE(checked[key][modifiers]) << "key " << key << ", modifiers " << int{modifiers};
+    }
+  }
+}
+
 TEST(PcKeyboard, EveryPrintableCharacterHasItsKey) {
   for (int c = 0x20; c <= 0x7E; ++c) {
     SCOPED_TRACE(c);
@@ -104,11 +273,21 @@ TEST(CodePage437, WellKnownGlyphs) {
   }
 }
 
-// The keyboard reads a typed glyph back as the byte the screen draws it for.
-TEST(CodePage437, EveryUpperGlyphReadsBackAsItsByte) {
-  for (int byte = 128; byte < 256; ++byte) {
+TEST(CodePage437, EveryGlyphAsTheReferenceHasIt) {
+  ASSERT_EQ(cp437UpperHalf().size(), 128u);
+  for (int byte = 0; byte < 256; ++byte) {
     SCOPED_TRACE(byte);
-    EXPECT_EQ(codePageByte(kCodePage437[byte]), byte);
+    EXPECT_EQ(utf8(static_cast<std::uint8_t>(byte)), pcGlyph(static_cast<std::uint8_t>(byte)));
+  }
+}
+
+// The keyboard reads a typed character back as the byte the screen draws it
+// for.
+TEST(CodePage437, EveryUpperCharacterReadsBackAsItsByte) {
+  const std::vector<std::uint16_t>& upper = cp437UpperHalf();
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    SCOPED_TRACE(upper[i]);
+    EXPECT_EQ(codePageByte(upper[i]), 0x80 + i);
   }
   EXPECT_EQ(codePageByte(0x20AC), kNoCodePageCharacter);  // the euro sign
 }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -144,6 +145,30 @@ std::string processState(pid_t pid) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* programsOverride() {
+  const char* folder = std::getenv("TESKARO_PROGRAMS");
+  return folder == nullptr || *folder == '\0' ? nullptr : folder;
+}
+
+}  // namespace
+
+std::string programsFolder(const char* built) {
+  const char* folder = programsOverride();
+  return folder == nullptr ? built : folder;
+}
+
+const char* programPath(const char* name, const char* built) {
+  const char* folder = programsOverride();
+  if (folder == nullptr) return built;
+  // Nodes stay where they are, so each path lives as long as the process.
+  static std::map<std::string, std::string> paths;
+  std::string& path = paths[name];
+  if (path.empty()) path = std::string(folder) + "/" + name;
+  return path.c_str();
+}
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -362,4 +387,12 @@ std::string TerminalJob::leftover() {
 
 void TerminalJob::sendSignal(int signalNumber) const {
   kill(job_, signalNumber);
+}
+
+const std::string kModesOn = "\x1b[?2004h\x1b=\x1b[>4;2m\x1b[>1u";
+const std::string kModesAgain = "\x1b[?2004h\x1b=\x1b[>4;2m\x1b[=1;1u";
+const std::string kModesOff = "\x1b[?2004l\x1b>\x1b[>4m\x1b[<u";
+
+std::string withModes(const std::string& screen) {
+  return kModesOn + screen + kModesOff;
 }

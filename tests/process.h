@@ -10,6 +10,15 @@
 #include <string_view>
 #include <vector>
 
+// The folder of the programs under test: `built`, the one of this build,
+// unless TESKARO_PROGRAMS names the folder that holds the programs to test
+// instead (another C library's build, or a release's).
+std::string programsFolder(const char* built);
+// The program `name` under test, whose build made `built`.
+const char* programPath(const char* name, const char* built);
+#define TESKARO_PATH programPath("teskaro", TESKARO_BUILT)
+#define UNTESKARO_PATH programPath("unteskaro", UNTESKARO_BUILT)
+
 // The whole of a file, byte for byte; empty when there is none.
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
@@ -101,3 +110,12 @@ class TerminalJob {
 };
 
 bool sameSettings(const termios& a, const termios& b);
+
+// What the programs ask of a terminal for the run (bracketed paste, the
+// application keypad, xterm's modifyOtherKeys, kitty's keyboard protocol
+// pushed), what they ask again after a continue, and how they give it back.
+extern const std::string kModesOn;
+extern const std::string kModesAgain;
+extern const std::string kModesOff;
+// Everything a terminal is sent in a run that shows `screen`.
+std::string withModes(const std::string& screen);

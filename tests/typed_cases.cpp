@@ -16,7 +16,7 @@ std::vector<std::string> join(std::vector<std::string> a, const std::vector<std:
 std::vector<TypedCase> encoderCases() {
   std::vector<TypedCase> cases;
   cases.push_back({"letters and Enter", Program::kEncoder, join(characterKeys("fred"), {"Enter"}),
-                   encoderOutput("fred ", kFredMangle), "", "", ""});
+                   encoderOutput("fred ", kFredMangle), ""});
   // Each key that ends the entry is encoded as a space, except Ctrl+S; the
   // key typed after it is the command line's.
   struct Ending {
@@ -33,9 +33,7 @@ std::vector<TypedCase> encoderCases() {
                      Program::kEncoder,
                      {"a", "b", ending.key, "x"},
                      encoderOutput("ab ", "EBEC" + std::string(ending.pair) + blankPairs(13)),
-                     "x",
-                     "",
-                     ""});
+                     "x"});
   }
   cases.push_back({"Escape and Ctrl+Z are name characters",
                    Program::kEncoder,
@@ -43,13 +41,10 @@ std::vector<TypedCase> encoderCases() {
                    encoderOutput("a\x1b\x1a"
                                  "b ",
                                  "EBBLBKEC" + blankPairs(12)),
-                   "",
-                   "",
                    ""});
   cases.push_back({"the 16th letter stays for the command line", Program::kEncoder,
                    characterKeys("ABCDEFGHIJKLMNOP"),
-                   encoderOutput("ABCDEFGHIJKLMNO", "EBECEDEEEFEGEHEIEJEKELEMENEOEPCA"), "P", "",
-                   ""});
+                   encoderOutput("ABCDEFGHIJKLMNO", "EBECEDEEEFEGEHEIEJEKELEMENEOEPCA"), "P"});
   return cases;
 }
 
@@ -58,8 +53,7 @@ std::vector<TypedCase> decoderCases() {
   std::vector<TypedCase> cases;
   cases.push_back({"a mangle typed in lower case", Program::kDecoder,
                    characterKeys("egfcefee" + std::string("cacacacacacacacacacacaca")),
-                   decoderOutput(kFredMangle, "FRED" + std::string(12, ' ')) + kServerLine, "", "",
-                   ""});
+                   decoderOutput(kFredMangle, "FRED" + std::string(12, ' ')) + kServerLine, ""});
   // By the formula: (13, 27) gives 9Ah, (8, 9) 38h, (3, 19) F2h.
   cases.push_back({"Enter, Escape, Backspace, Tab, Ctrl+C and Ctrl+S take a position",
                    Program::kDecoder,
@@ -67,30 +61,28 @@ std::vector<TypedCase> decoderCases() {
                         characterKeys(blankPairs(13))),
                    decoderOutput("\r\x1b\b\t\x03\x13" + blankPairs(13), "\x9a\x38\xf2" + spaces13) +
                        kServerLine,
-                   "", "", ""});
+                   ""});
   // The pair that holds the line feed decodes by the formula, (10, A) as
   // 90h; the pairs after it as spaces.
   cases.push_back({"Ctrl+J ends the entry early",
                    Program::kDecoder,
                    {"E", "G", "Ctrl+J", "x"},
                    decoderOutput("EG", "F\x90" + std::string(14, ' ')) + kServerLine,
-                   "x",
-                   "",
-                   ""});
+                   "x"});
   // 0 and the scan code: (0, 48h) gives F7h, (0, 3Bh) EAh, (0, 1Eh) CDh.
   cases.push_back(
       {"Up, F1 and Alt+A take two positions each", Program::kDecoder,
        join({"Up", "F1", "Alt+A"}, characterKeys(blankPairs(13))),
        decoderOutput(std::string("\0H\0;\0\x1e", 6) + blankPairs(13), "\xf7\xea\xcd" + spaces13) +
            kServerLine,
-       "", "", ""});
+       ""});
   // The 32nd code is the 0 of Up: its scan code is not left behind. (C, 0)
   // gives DFh, which names no service.
   cases.push_back({"an extended key as the 32nd code leaves nothing", Program::kDecoder,
                    join(characterKeys("EGFCEFEE" + blankPairs(11) + "C"), {"Up", "x"}),
                    decoderOutput("EGFCEFEE" + blankPairs(11) + "C" + std::string(1, '\0'),
                                  "FRED" + std::string(11, ' ') + "\xdf"),
-                   "x", "", ""});
+                   "x"});
   // (E0h, A) gives F0h.
   cases.push_back({"α is one key, not a prefix", Program::kDecoder,
                    join({"α"}, characterKeys("A" + blankPairs(15))),
@@ -99,7 +91,7 @@ std::vector<TypedCase> decoderCases() {
                                      blankPairs(15),
                                  "\xf0" + std::string(15, ' ')) +
                        kServerLine,
-                   "", "", ""});
+                   ""});
   return cases;
 }
 

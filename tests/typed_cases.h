@@ -15,6 +15,9 @@
 // - "KP_Up": the keypad's 8 with Num Lock off;
 // - "Ctrl+C", "Ctrl+J", "Ctrl+S", "Ctrl+Z", "Ctrl+@", "Alt+A", "Alt+B";
 // - "é", "α": characters a PC typed with Alt and the keypad (130 and 224).
+// Each name stands for a key recorded from a real BIOS
+// (tests/pc_bios_keys.txt), and typed_bios_test.cpp checks every case's
+// expected output against the codes the BIOS gave for its keys.
 struct TypedCase {
   std::string name;
   Program program;
@@ -25,10 +28,6 @@ struct TypedCase {
   // The keys still waiting for the command line afterwards, as characters:
   // what the program did not take.
   std::string left;
-  // Why a platform cannot type these keys, shown when its runner skips the
-  // case; empty where it can.
-  std::string notOnDos;
-  std::string notOnWindows;
 };
 
 const std::vector<TypedCase>& typedCases();

@@ -11,7 +11,7 @@
 
 #include "mangle/mangle.h"
 #include "process.h"
-#include "terminal_keys.h"
+#include "posix/terminal_keys.h"
 #include "typed_cases.h"
 
 namespace {

@@ -17,6 +17,16 @@ lint=$(mandoc -T lint -W warning encoder/teskaro.1 decoder/unteskaro.1 2>&1) || 
 [ -z "$lint" ] || echo "$lint" >&2
 [ "$status" -eq 0 ] || fail "mandoc -T lint ended with status $status"
 [ -z "$lint" ] || fail "mandoc -T lint reported the messages above"
+# The same pages with their MS-DOS and Windows parts, and every README.
+for platform in dos windows; do
+  for page in encoder/teskaro.1 decoder/unteskaro.1; do
+    tools/platform_text.sh "$platform" 0 "$page" >/dev/null || fail "$page does not render for $platform"
+  done
+done
+for platform in posix dos windows; do
+  tools/platform_text.sh "$platform" 0 packaging/README.in >/dev/null ||
+    fail "packaging/README.in does not render for $platform"
+done
 
 cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
@@ -31,17 +41,8 @@ for file in bin/teskaro bin/unteskaro share/man/man1/teskaro.1 share/man/man1/un
 done
 [ -x "$prefix/bin/teskaro" ] && [ -x "$prefix/bin/unteskaro" ]
 
-expected='Enter NetBIOS name: fred 
-
-Mangled : EGFCEFEECACACACACACACACACACACACA'
-got=$(printf 'fred\r' | "$prefix/bin/teskaro")
-[ "$got" = "$expected" ] || { echo "installed teskaro wrote: $got" >&2; exit 1; }
-expected='
-Enter the 32 characters of the mangle: EGFCEFEECACACACACACACACACACACACA
-FRED            
-Registered with the Server Service [20h]'
-got=$(printf 'EGFCEFEECACACACACACACACACACACACA' | "$prefix/bin/unteskaro")
-[ "$got" = "$expected" ] || { echo "installed unteskaro wrote: $got" >&2; exit 1; }
+source tools/smoke.sh
+smoke "$prefix/bin"
 
 echo "package: cpack -G DEB"
 rm -f build/default/*.deb

@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Records what real terminal emulators send for each key, into the table
-# that tests/terminal_keys_test.cpp replays: every terminal below that is
+# that tests/posix/terminal_keys_test.cpp replays: every terminal below that is
 # installed runs tools/record_terminal_keys.cpp on a private Xvfb display,
 # once as it starts and once with the modes the programs switch on, and
 # xdotool types the keys into its window. Not run by CI.
 #
 # Usage: tools/record_terminal_keys.sh [TABLE] [TERMINAL...]
-# TABLE defaults to tests/terminal_keys.txt. Notes in its last column are
+# TABLE defaults to tests/posix/terminal_keys.txt. Notes in its last column are
 # kept for every row whose bytes have not changed. Needs xvfb, xdotool and
 # the terminals (Debian: xterm rxvt-unicode stterm kitty alacritty
 # lxterminal konsole mlterm tmux screen).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-table=${1:-tests/terminal_keys.txt}
+table=${1:-tests/posix/terminal_keys.txt}
 shift || true
 only=("$@")
 

@@ -28,20 +28,9 @@ for program in teskaro unteskaro; do
   fi
 done
 
-# One case each, byte for byte (neither writes a final newline).
-expect() {
-  local program=$1 input=$2 expected=$3
-  printf '%s' "$expected" >"$work/$program.expected"
-  printf '%s' "$input" | "$work/prefix/bin/$program" >"$work/$program.out"
-  cmp "$work/$program.expected" "$work/$program.out" || {
-    od -c "$work/$program.out" >&2
-    exit 1
-  }
-  echo "standalone: installed $program ok"
-}
-expect teskaro $'fred\r' $'Enter NetBIOS name: fred \n\nMangled : EGFCEFEECACACACACACACACACACACACA'
-expect unteskaro EGFCEFEECACACACACACACACACACACACA \
-  $'\nEnter the 32 characters of the mangle: EGFCEFEECACACACACACACACACACACACA\nFRED            \nRegistered with the Server Service [20h]'
+# The smoke cases, byte for byte, against the installed programs.
+source tools/smoke.sh
+smoke "$work/prefix/bin"
 
 echo "standalone: the test preset without GoogleTest"
 if cmake --preset test -B "$work/test" "$hide_gtest" >"$work/test.log" 2>&1; then

@@ -1,5 +1,7 @@
-# A .COM image shares one 64 KB segment with its data and stack.
+# A .COM image shares one 64 KB segment with its data and stack; these two
+# are held under 2 KB as well, so that a build which outgrows it fails here.
+set(limit 2048)
 file(SIZE "${COM}" size)
-if(size GREATER 60000)
-  message(FATAL_ERROR "${COM} is ${size} bytes, too large for a .COM program")
+if(NOT size LESS limit)
+  message(FATAL_ERROR "${COM} is ${size} bytes; it must stay under ${limit}")
 endif()

@@ -4,12 +4,9 @@ SECTIONS {
   . = 0x100;
   .text : { *(.text.start) *(.text .text.*) }
   .rodata : { *(.rodata .rodata.*) }
-  .init_array : {
-    __init_array_start = .;
-    KEEP(*(SORT(.init_array.*)))
-    KEEP(*(.init_array))
-    __init_array_end = .;
-  }
+  /* Nothing runs before main: a static constructor stops the link. */
+  .init_array : { KEEP(*(SORT(.init_array.*))) KEEP(*(.init_array)) }
+  ASSERT(SIZEOF(.init_array) == 0, "a static constructor, which nothing would run")
   .data : { *(.data .data.*) }
   __bss_start = .;
   .bss : { *(.bss .bss.*) *(COMMON) }

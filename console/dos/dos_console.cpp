@@ -1,6 +1,9 @@
-// The console on MS-DOS: keys from DOS direct console input (int 21h, 07h),
-// output through int 21h, 40h. Standard output is a text stream, so "\n" is
-// written as CR LF.
+// The console on MS-DOS: keys from DOS direct console input (int 21h, 07h).
+// On the screen every byte that DOS would not act on is drawn as its glyph
+// through the BIOS, so no console driver (ANSI.SYS, or DOSBox's own) ever
+// reads an escape sequence out of a decoded name. Into a file or a device
+// other than the console the bytes go through int 21h, 40h as they are.
+// Standard output is a text stream either way, so "\n" is written as CR LF.
 #include <cstdint>
 
 #include "console/console.h"
@@ -9,77 +12,110 @@
 namespace {
 
 bool writeFailed = false;
+bool screenIsConsole = false;
 bool inputIsFile = false;
 bool inputEnded = false;
 // The last key handed out was the 0 of an extended key typed at the
 // keyboard: its scan code still waits in DOS for the next read.
 bool scanCodeWaits = false;
 
-// AX in, AX out, with the carry flag that DOS sets on an error.
+constexpr char kLineEnd[] = "\r\n";
+
+// Each DOS call loads only the registers it reads. Those that return a
+// result also give the carry flag, which DOS sets on an error.
 struct DosResult {
-  std::uint16_t ax;
-  std::uint16_t dx;
+  std::uint16_t value;
   bool carry;
 };
 
-DosResult dos(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
+// IOCTL, get device information (int 21h, 4400h): the device word in DX.
+DosResult deviceWord(std::uint16_t handle) {
+  std::uint16_t word = 0;
   std::uint8_t carry = 0;
-  asm volatile("int $0x21\n\tsetc %2"
-               : "+a"(ax), "+d"(dx), "=qm"(carry)
-               : "b"(bx), "c"(cx)
-               : "memory", "cc");
-  return {ax, dx, carry != 0};
+  asm volatile("int $0x21\n\tsetc %1" : "=d"(word), "=qm"(carry) : "a"(0x4400), "b"(handle) : "cc");
+  return {word, carry != 0};
 }
 
-void writeBytes(const char* bytes, std::uint16_t count) {
+// IOCTL input status (int 21h, 4406h) of standard input: for a file, whether
+// it has more; for the console, whether a key waits.
+bool inputReady() {
+  std::uint16_t ax = 0x4406;
+  asm volatile("int $0x21" : "+a"(ax) : "b"(0) : "cc");
+  return (ax & 0xFF) != 0;
+}
+
+// Direct console input without echo (int 21h, 07h).
+std::uint8_t consoleKey() {
+  std::uint16_t ax = 0x0700;
+  asm volatile("int $0x21" : "+a"(ax) : : "cc");
+  return static_cast<std::uint8_t>(ax & 0xFF);
+}
+
+void writeBytes(const char* bytes, const char* end) {
+  const auto count = static_cast<std::uint16_t>(end - bytes);
   if (count == 0) return;
   // DS:DX is the buffer; in a .COM file every segment is the same.
   const auto offset = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(bytes));
-  const DosResult result = dos(0x4000, 1, count, offset);
-  if (result.carry || result.ax != count) writeFailed = true;
+  std::uint16_t written = 0x4000;
+  std::uint8_t carry = 0;
+  asm volatile("int $0x21\n\tsetc %1"
+               : "+a"(written), "=qm"(carry)
+               : "b"(1), "c"(count), "d"(offset)
+               : "memory", "cc");
+  if (carry != 0 || written != count) writeFailed = true;
 }
 
-// Output collects into a small buffer, flushed at the end of each call, so
-// a prompt or an echoed key still reaches the screen at once.
-class Output {
- public:
-  void put(char c) {
-    if (c == '\n') add('\r');
-    add(c);
-  }
-  void flush() {
-    writeBytes(buffer_, used_);
-    used_ = 0;
-  }
+// The bytes that the console acts on the way a PC's teletype does; every
+// other byte is a glyph.
+bool isControl(char c) {
+  return c == '\a' || c == '\b' || c == '\t' || c == '\n' || c == '\r';
+}
 
- private:
-  void add(char c) {
-    if (used_ == sizeof buffer_) flush();
-    buffer_[used_++] = c;
-  }
-  // cppcheck-suppress uninitMemberVarPrivate ; only the bytes below used_ are ever read
-  char buffer_[64];
-  std::uint16_t used_ = 0;
-};
-
-// IOCTL input status: for a file, whether it has more; for the console,
-// whether a key waits.
-bool inputReady() {
-  return (dos(0x4406, 0).ax & 0xFF) != 0;
+// BIOS teletype output (int 10h, 0Eh) on the active page: in a text mode it
+// writes the character at the cursor keeping the cell's attribute, moves the
+// cursor on, wraps at the end of the line and scrolls at the bottom one.
+void drawGlyph(char c) {
+  std::uint16_t mode = 0x0F00;
+  std::uint16_t page = 0;
+  asm volatile("int $0x10" : "+a"(mode), "=b"(page) : : "cc");
+  // The PC showed NUL as a blank; a space is blank in every font.
+  const auto glyph = static_cast<std::uint8_t>(c == '\0' ? ' ' : c);
+  // BL is the colour in a graphics mode. Some BIOSes lose BP when the screen
+  // scrolls.
+  asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
+               :
+               : "a"(0x0E00 | glyph), "b"((page & 0xFF00) | 0x07)
+               : "cc");
 }
 
 }  // namespace
 
 void writeOutput(const char* bytes, int count) {
-  Output out;
-  for (int i = 0; i < count; ++i) out.put(bytes[i]);
-  out.flush();
+  // What goes through DOS is written straight from the caller's bytes, a run
+  // at a time.
+  const char* run = bytes;
+  const char* const end = bytes + count;
+  for (const char* p = bytes; p != end; ++p) {
+    const char c = *p;
+    if (c != '\n' && (!screenIsConsole || isControl(c))) continue;
+    writeBytes(run, p);
+    run = p + 1;
+    if (c == '\n') {
+      writeBytes(kLineEnd, kLineEnd + 2);
+    } else {
+      drawGlyph(c);
+    }
+  }
+  writeBytes(run, end);
 }
 
 void openConsole() {
-  // IOCTL: bit 7 of the device word is clear for a file.
-  const DosResult info = dos(0x4400, 0);
-  inputIsFile = !info.carry && (info.dx & 0x80) == 0;
+  // IOCTL: in the device word, bit 7 is a character device; for standard
+  // output bit 1 is the console's screen, and for input a clear bit 7 a file.
+  const DosResult screen = deviceWord(1);
+  screenIsConsole = !screen.carry && (screen.value & 0x82) == 0x82;
+  const DosResult keyboard = deviceWord(0);
+  inputIsFile = !keyboard.carry && (keyboard.value & 0x80) == 0;
 }
 
 std::uint8_t readKey() {
@@ -89,7 +125,7 @@ std::uint8_t readKey() {
     inputEnded = true;
     return 10;
   }
-  const auto key = static_cast<std::uint8_t>(dos(0x0700).ax & 0xFF);
+  const auto key = consoleKey();
   // The byte after a 0 is its scan code, never a 0 of its own.
   scanCodeWaits = !inputIsFile && key == 0 && !scanCodeWaits;
   return key;
@@ -98,7 +134,7 @@ std::uint8_t readKey() {
 int closeConsole() {
   // The program took the extended key whole, so the command line must not
   // get its scan code. Asking first means the end never waits for a key.
-  if (scanCodeWaits && inputReady()) dos(0x0700);
+  if (scanCodeWaits && inputReady()) consoleKey();
   scanCodeWaits = false;
   return writeFailed ? 1 : 0;
 }

@@ -5,8 +5,6 @@
 extern "C" {
 extern char __bss_start[];
 extern char __bss_end[];
-extern void (*__init_array_start[])();
-extern void (*__init_array_end[])();
 [[noreturn]] void dosStart();
 
 // The compiler may call these for array copies and fills.
@@ -44,45 +42,46 @@ asm(".section .text.start,\"ax\",@progbits\n"
 
 namespace {
 
-constexpr int kMaxArguments = 64;
-char tailCopy[128];
-char* arguments[kMaxArguments + 2];
+// The tail is read as at most 126 characters, so it holds at most 63 words.
+char* arguments[1 + 63 + 1];
 char programName[] = "";
 
 bool isSeparator(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\0';
 }
 
-// Splits the command tail into words; any word at all is an argument.
+// Splits the command tail into words where it lies, in the PSP; any word at
+// all is an argument.
 int splitTail() {
-  const unsigned char* psp = nullptr;
+  char* psp = nullptr;
   // The PSP is at offset 0 of our own segment; hide the address from the
   // optimiser, which would take a small constant pointer for an error.
   asm("" : "=r"(psp) : "0"(psp));
-  const int length = psp[0x80] < 127 ? psp[0x80] : 127;
-  for (int i = 0; i < length; ++i) tailCopy[i] = static_cast<char>(psp[0x81 + i]);
-  tailCopy[length] = '\0';
-
+  // DOS gives at most 126 characters and a CR; more would reach our code.
+  const int length =
+      static_cast<std::uint8_t>(psp[0x80]) < 126 ? static_cast<std::uint8_t>(psp[0x80]) : 126;
+  char* const tail = psp + 0x81;
   int argc = 0;
   arguments[argc++] = programName;
-  for (int i = 0; i < length && argc <= kMaxArguments;) {
-    while (i < length && isSeparator(tailCopy[i])) ++i;
-    if (i == length) break;
-    arguments[argc++] = &tailCopy[i];
-    while (i < length && !isSeparator(tailCopy[i])) ++i;
-    tailCopy[i++] = '\0';
+  bool inWord = false;
+  for (int i = 0; i < length; ++i) {
+    if (isSeparator(tail[i])) {
+      tail[i] = '\0';
+      inWord = false;
+    } else if (!inWord) {
+      arguments[argc++] = &tail[i];
+      inWord = true;
+    }
   }
+  // The byte after the tail, its CR, ends the last word.
+  tail[length] = '\0';
   arguments[argc] = nullptr;
   return argc;
 }
 
 }  // namespace
 
-extern "C" void dosStart() {
-  for (void (**constructor)() = __init_array_start; constructor != __init_array_end;
-       ++constructor) {
-    (*constructor)();
-  }
+extern "C" [[gnu::used]] void dosStart() {
   const int argc = splitTail();
   const int status = main(argc, arguments);
   asm volatile("int $0x21" : : "a"(static_cast<std::uint16_t>(0x4C00 | (status & 0xFF))));

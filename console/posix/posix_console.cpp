@@ -65,8 +65,56 @@ bool endsTheProgram(int signalNumber) {
   }
 }
 
+void writeAll(const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t done = write(STDOUT_FILENO, bytes, count);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      writeFailed = true;
+      return;
+    }
+    bytes += done;
+    count -= static_cast<std::size_t>(done);
+  }
+}
+
+// Asked of the terminal for the run, so that every key the PC tells apart
+// arrives distinct and a paste is marked: bracketed paste, the application
+// keypad, xterm's modifyOtherKeys, and kitty's keyboard protocol
+// (disambiguate), which is pushed at the start and popped at the end. A
+// terminal that knows none of these ignores them.
+constexpr char kModesOn[] = "\x1b[?2004h\x1b=\x1b[>4;2m\x1b[>1u";
+// Once pushed, kitty's flags are asked again with the form that sets rather
+// than pushes, so that a continue after an uncaught stop does not stack them.
+constexpr char kModesAgain[] = "\x1b[?2004h\x1b=\x1b[>4;2m\x1b[=1;1u";
+constexpr char kModesOff[] = "\x1b[?2004l\x1b>\x1b[>4m\x1b[<u";
+bool askModes = false;
+volatile std::sig_atomic_t modesPushed = 0;
+
+template <std::size_t N>
+void writeText(const char (&text)[N]) {
+  writeAll(text, N - 1);
+}
+
+void askForModes() {
+  if (!askModes) return;
+  if (modesPushed != 0) {
+    writeText(kModesAgain);
+  } else {
+    modesPushed = 1;
+    writeText(kModesOn);
+  }
+}
+
+void giveBackModes() {
+  if (modesPushed == 0) return;
+  modesPushed = 0;
+  writeText(kModesOff);
+}
+
 // The saved settings, for as long as the program is stopped or for good.
 void giveBackTerminal() {
+  giveBackModes();
   if (terminalRaw != 0) {
     tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
     terminalRaw = 0;
@@ -84,6 +132,7 @@ void restoreTerminal() {
 void enterRaw() {
   terminalRaw = 1;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &rawSettings) != 0) terminalRaw = 0;
+  askForModes();
 }
 
 termios makeRaw(termios settings) {
@@ -116,19 +165,6 @@ int screenForm(unsigned char byte, char (&out)[3]) {
       return 1;
     default:
       return utf8Encode(kCodePage437[byte], out);
-  }
-}
-
-void writeAll(const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t done = write(STDOUT_FILENO, bytes, count);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) {
-      writeFailed = true;
-      return;
-    }
-    bytes += done;
-    count -= static_cast<std::size_t>(done);
   }
 }
 
@@ -213,9 +249,9 @@ void onStop(int signalNumber) {
   giveBackTerminal();
   std::signal(signalNumber, SIG_DFL);
   std::raise(signalNumber);
-  // Here the program has been continued.
+  // Here the program has been continued, and onContinue has taken the
+  // terminal again.
   catchSignal(signalNumber, onStop, SA_NODEFER);
-  if (rawWanted != 0) enterRaw();
   errno = savedErrno;
 }
 
@@ -319,6 +355,7 @@ void openConsole() {
   if (!ignored(SIGTSTP)) catchSignal(SIGTSTP, onStop, SA_NODEFER);
   catchSignal(SIGCONT, onContinue);
   std::atexit(restoreTerminal);
+  askModes = screenIsTerminal;
   rawWanted = 1;
   // TCSANOW, not TCSAFLUSH: keys typed ahead, such as a pasted mangle, stay.
   enterRaw();

@@ -16,8 +16,3 @@ foreach(program teskaro unteskaro)
   target_link_libraries(${program} PRIVATE mangle windows_console project_warnings)
   target_link_options(${program} PRIVATE -static)
 endforeach()
-
-# For the tests only: shows the console's output code page.
-add_executable(code_page ${PROJECT_SOURCE_DIR}/tests/windows_code_page.cpp)
-target_link_libraries(code_page PRIVATE project_options project_warnings)
-target_link_options(code_page PRIVATE -static)

@@ -1,16 +1,18 @@
 // The console on Windows: at a console, keys from its key events, turned into
 // the codes a PC keyboard gives; otherwise bytes from standard input.
-// Standard output stays a text stream, so "\n" is written as CR LF; at a
-// console it is drawn with code page 437, the PC screen's glyphs.
+// At a console every byte is drawn as the PC screen drew it, its code page 437
+// glyph handed over in Unicode, so that neither the console's code page nor
+// the C runtime's locale has a say and neither is touched. Into a pipe or a
+// file standard output stays a text stream, so "\n" is written as CR LF.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <atomic>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/code_page_437.h"
 #include "console/console.h"
 #include "console/output.h"
 #include "console/windows/key_event.h"
@@ -18,33 +20,72 @@
 namespace {
 
 constexpr std::uint8_t kLineFeed = 10;
-constexpr UINT kPcCodePage = 437;
+constexpr std::uint8_t kCarriageReturn = 13;
 
 // What restoring the console needs. The control handler runs on a thread of
-// its own, so each piece is given back by whichever thread comes first.
+// its own, so the input mode is given back by whichever thread comes first.
 HANDLE input = INVALID_HANDLE_VALUE;
 HANDLE output = INVALID_HANDLE_VALUE;
 DWORD savedInputMode = 0;
-DWORD savedOutputMode = 0;
-UINT savedCodePage = 0;
 std::atomic<bool> inputModeChanged{false};
-std::atomic<bool> outputModeChanged{false};
-std::atomic<bool> codePageChanged{false};
 
 bool keyboardIsConsole = false;
+bool screenIsConsole = false;
 bool inputEnded = false;
 PendingKeys pending;
 // A fixed buffer, so that standard output never allocates.
 char outputBuffer[1024];
 
+// The cells still to be drawn at a console: what the programs print between
+// two keys goes out in one write.
+class Screen {
+ public:
+  void put(std::uint8_t byte) {
+    if (used_ + 2 > kCells) flush();
+    if (byte == kLineFeed) {
+      cells_[used_++] = kCarriageReturn;
+      cells_[used_++] = kLineFeed;
+    } else {
+      cells_[used_++] = static_cast<WCHAR>(actsOn(byte) ? byte : kCodePage437[byte]);
+    }
+  }
+
+  void flush() {
+    for (int done = 0; done < used_ && !failed_;) {
+      DWORD written = 0;
+      const DWORD left = static_cast<DWORD>(used_ - done);
+      if (WriteConsoleW(output, cells_ + done, left, &written, nullptr) == 0 || written == 0) {
+        failed_ = true;
+      }
+      done += static_cast<int>(written);
+    }
+    used_ = 0;
+  }
+
+  bool failed() const { return failed_; }
+
+ private:
+  // Bell, backspace, tab and carriage return: the PC screen acted on them
+  // and drew the other control codes, as the console does with its own.
+  static bool actsOn(std::uint8_t byte) {
+    return byte == 7 || byte == 8 || byte == 9 || byte == kCarriageReturn;
+  }
+
+  static constexpr int kCells = 256;
+  // cppcheck-suppress uninitMemberVarPrivate ; only the cells below used_ are ever read
+  WCHAR cells_[kCells];
+  int used_ = 0;
+  bool failed_ = false;
+};
+
+Screen screen;
+
 void restoreConsole() {
   if (inputModeChanged.exchange(false)) SetConsoleMode(input, savedInputMode);
-  if (outputModeChanged.exchange(false)) SetConsoleMode(output, savedOutputMode);
-  if (codePageChanged.exchange(false)) SetConsoleOutputCP(savedCodePage);
 }
 
 // Ctrl+Break, the window closing, logoff, shutdown (and Ctrl+C, should it
-// come as a signal after all): give the console back, then let Windows end
+// come as a signal after all): give the keyboard back, then let Windows end
 // the program as it would have.
 BOOL WINAPI onControlEvent(DWORD /*event*/) {
   restoreConsole();
@@ -52,28 +93,11 @@ BOOL WINAPI onControlEvent(DWORD /*event*/) {
 }
 
 void takeKeyboard() {
+  std::atexit(restoreConsole);
+  SetConsoleCtrlHandler(onControlEvent, TRUE);
   // Ctrl+C is a key here, between reads as well as during them.
   if (SetConsoleMode(input, savedInputMode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT)) != 0) {
     inputModeChanged = true;
-  }
-}
-
-void takeScreen() {
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
-  // A C runtime that hands console output over as Unicode (wine's, the
-  // universal one) reads the bytes with the locale's code page; in the C
-  // locale 82h would become U+0082 instead of the PC's é.
-  std::setlocale(LC_CTYPE, ".437");
-  savedCodePage = GetConsoleOutputCP();
-  if (savedCodePage != kPcCodePage && SetConsoleOutputCP(kPcCodePage) != 0) {
-    codePageChanged = true;
-  }
-  // A decoded name is anybody's bytes: the screen draws them, it does not
-  // obey them as terminal commands.
-  const DWORD commands = ENABLE_VIRTUAL_TERMINAL_PROCESSING;
-  if ((savedOutputMode & commands) != 0 &&
-      SetConsoleMode(output, savedOutputMode & ~commands) != 0) {
-    outputModeChanged = true;
   }
 }
 
@@ -96,24 +120,21 @@ std::uint8_t readConsoleKey() {
 }  // namespace
 
 void writeOutput(const char* bytes, int count) {
-  std::fwrite(bytes, 1, static_cast<std::size_t>(count), stdout);
+  if (!screenIsConsole) {
+    std::fwrite(bytes, 1, static_cast<std::size_t>(count), stdout);
+    return;
+  }
+  for (int i = 0; i < count; ++i) screen.put(static_cast<std::uint8_t>(bytes[i]));
 }
 
 void openConsole() {
   input = GetStdHandle(STD_INPUT_HANDLE);
   output = GetStdHandle(STD_OUTPUT_HANDLE);
   // GetFileType calls NUL a character device too; only a console has a mode.
+  DWORD outputMode = 0;
   keyboardIsConsole = GetConsoleMode(input, &savedInputMode) != 0;
-  const bool screenIsConsole = GetConsoleMode(output, &savedOutputMode) != 0;
-  if (keyboardIsConsole || screenIsConsole) {
-    std::atexit(restoreConsole);
-    SetConsoleCtrlHandler(onControlEvent, TRUE);
-  }
-  if (screenIsConsole) {
-    takeScreen();
-  } else {
-    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-  }
+  screenIsConsole = GetConsoleMode(output, &outputMode) != 0;
+  if (!screenIsConsole) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   if (keyboardIsConsole) {
     takeKeyboard();
   } else {
@@ -123,6 +144,7 @@ void openConsole() {
 }
 
 std::uint8_t readKey() {
+  screen.flush();
   if (keyboardIsConsole) return readConsoleKey();
   if (inputEnded) return kLineFeed;
   const int next = std::getchar();
@@ -134,7 +156,8 @@ std::uint8_t readKey() {
 }
 
 int closeConsole() {
-  const int status = std::fflush(stdout) != 0 || std::ferror(stdout) != 0 ? 1 : 0;
+  screen.flush();
+  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || screen.failed();
   restoreConsole();
-  return status;
+  return failed ? 1 : 0;
 }

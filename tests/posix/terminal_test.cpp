@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "bios_reference.h"
 #include "cases.h"
-#include "console/code_page_437.h"
 #include "mangle/mangle.h"
 #include "process.h"
 
@@ -25,8 +25,7 @@ std::string onScreen(const std::string& bytes) {
                byte == 13) {
       out += c;
     } else {
-      char glyph[3];
-      out.append(glyph, static_cast<std::size_t>(utf8Encode(kCodePage437[byte], glyph)));
+      out += pcGlyph(byte);
     }
   }
   return out;
@@ -38,7 +37,7 @@ std::string decoderPrompt() {
   return withCrLf(kDecoderPrompt);
 }
 std::string runEnd(const std::string& text) {
-  return onScreen(withCrLf(text)) + "\r\n";
+  return withModes(onScreen(withCrLf(text)) + "\r\n");
 }
 
 std::string encoderScreen(const std::string& echo, const std::string& mangle) {
@@ -181,6 +180,10 @@ TEST(Terminal, RestoredWhenEndedBySignal) {
       const Finished run = job.finish();
       EXPECT_EQ(run.signal, signalNumber);
       expectRestored(job);
+      // The modes asked for at the start are given back as well.
+      EXPECT_EQ(run.out.rfind(kModesOn, 0), 0u) << run.out;
+      ASSERT_GE(run.out.size(), kModesOff.size());
+      EXPECT_EQ(run.out.substr(run.out.size() - kModesOff.size()), kModesOff) << run.out;
     }
   }
 }
@@ -208,12 +211,17 @@ void stopAndContinue(int stopSignal) {
     }
     job.sendSignal(SIGCONT);
     ASSERT_TRUE(job.waitForRaw(true));
+    // Given back while stopped, asked for again on the continue.
+    screen += stopSignal == SIGTSTP ? kModesOff + kModesOn : kModesAgain;
     screen += "\r\n" + kEncoderPrompt + "ab";
     ASSERT_TRUE(job.waitFor(screen)) << job.output();
   }
   job.type("c\r");
-  EXPECT_EQ(job.finish().out, runEnd(kEncoderPrompt + "ab\n" + kEncoderPrompt + "ab\n" +
-                                     encoderOutput("abc ", "EBECED" + blankPairs(13))));
+  EXPECT_EQ(job.finish().out,
+            kModesOn + screen +
+                onScreen(withCrLf(encoderOutput("abc ", "EBECED" + blankPairs(13))))
+                    .substr(kEncoderPrompt.size() + 2) +
+                "\r\n" + kModesOff);
   expectRestored(job);
 }
 
@@ -231,7 +239,8 @@ TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
   TerminalJob job(UNTESKARO_PATH);
   job.type(kFredMangle);
   const Finished run = job.finish();
-  const std::string tail = runEnd("\nFRED" + std::string(12, ' ') + kServerLine);
+  const std::string tail =
+      onScreen(withCrLf("\nFRED" + std::string(12, ' ') + kServerLine)) + "\r\n" + kModesOff;
   ASSERT_GE(run.out.size(), tail.size()) << run.out;
   EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
   expectRestored(job);
@@ -340,10 +349,41 @@ TEST(DecoderAtTerminal, ControlBytesNeverReachTheTerminal) {
   ASSERT_TRUE(job.waitFor(decoderPrompt()));
   // F R ESC c, then 80h, FFh, 00h, BEL: the bytes of a terminal reset and more.
   job.type("EGFCBLGDIAPPAAAH" + blankPairs(8));
-  const std::string screen = job.finish().out;
+  const std::string out = job.finish().out;
+  ASSERT_EQ(out.rfind(kModesOn, 0), 0u) << out;
+  ASSERT_GE(out.size(), kModesOn.size() + kModesOff.size());
+  ASSERT_EQ(out.substr(out.size() - kModesOff.size()), kModesOff) << out;
+  const std::string screen =
+      out.substr(kModesOn.size(), out.size() - kModesOn.size() - kModesOff.size());
   EXPECT_NE(screen.find("\r\nFR\u2190c\u00c7\u00a0 \a" + std::string(8, ' ')), std::string::npos)
       << screen;
   EXPECT_EQ(screen.find('\x1b'), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// More between two key reads than the console's buffer holds: at a
+// terminal all of it is drawn before the wait for the key, glyph by glyph;
+// through a pipe the bytes are as written.
+std::string longOutput() {
+  std::string bytes;
+  for (int i = 0; i < kLongOutputSize; ++i) bytes += static_cast<char>(i % 256);
+  return bytes;
+}
+
+TEST(Output, MoreThanTheBufferBetweenTwoKeys) {
+  TerminalJob job(LONG_OUTPUT_PATH);
+  const std::string screen = onScreen(withCrLf(longOutput()));
+  ASSERT_TRUE(job.waitFor(screen)) << "not all drawn before the key read";
+  job.type("k");
+  EXPECT_EQ(job.finish().out, withModes(screen + "k\r\n"));
+  expectRestored(job);
+
+  const Finished piped = runPiped(LONG_OUTPUT_PATH, "k");
+  EXPECT_EQ(piped.out, longOutput() + "k\n");
+  EXPECT_EQ(piped.exitCode, 0);
 }
 
 }  // namespace

@@ -11,15 +11,11 @@ namespace fs = std::filesystem;
 namespace dosbox {
 
 fs::path makeWorkFolder(const std::string& name, std::string& error) {
-  const char* dosDir = std::getenv("TESKARO_DOS_DIR");
-  if (dosDir == nullptr) {
-    error = "set TESKARO_DOS_DIR to the folder with the .COM programs";
-    return {};
-  }
+  const std::string dosDir = programsFolder(TESKARO_DOS_PROGRAMS);
   const char* const programs[] = {"TESKARO.COM", "UNTESKAR.COM"};
   for (const char* com : programs) {
     if (!fs::exists(fs::path(dosDir) / com)) {
-      error = std::string("no ") + com + " in TESKARO_DOS_DIR (" + dosDir + ")";
+      error = std::string("no ") + com + " in " + dosDir;
       return {};
     }
   }
@@ -56,6 +52,19 @@ bool run(const fs::path& work, const std::string& batch, std::string& error) {
   if (std::system(command.c_str()) == 0) return true;
   error = "DOSBox failed or timed out:\n" + readFile(work / "dosbox.log");
   return false;
+}
+
+std::string testName(size_t index, const std::string& name) {
+  std::string test = std::to_string(index + 1) + "_";
+  for (char c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (plain) {
+      test += c;
+    } else if (test.back() != '_') {
+      test += '_';
+    }
+  }
+  return test;
 }
 
 }  // namespace dosbox

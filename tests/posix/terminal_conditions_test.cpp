@@ -39,9 +39,13 @@ class TempFile {
 };
 
 TEST(TerminalEnd, EverySignalThatEndsTheRunGivesTheTerminalBack) {
-  const int signals[] = {SIGUSR1, SIGUSR2,   SIGALRM,  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,
-                         SIGPWR,  SIGSTKFLT, SIGSYS,   SIGTRAP, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,
-                         SIGABRT, SIGRTMIN,  SIGRTMAX, SIGTERM, SIGHUP,  SIGINT,    SIGQUIT};
+  // The first real-time signal that every C library leaves to programs: glibc
+  // keeps 32 and 33 for itself, musl 32 to 34.
+  const int firstRealTime = 35;
+  const int signals[] = {SIGUSR1,  SIGUSR2, SIGALRM, SIGXCPU,   SIGXFSZ, SIGVTALRM,
+                         SIGPROF,  SIGIO,   SIGPWR,  SIGSTKFLT, SIGSYS,  SIGTRAP,
+                         SIGSEGV,  SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, firstRealTime,
+                         SIGRTMAX, SIGTERM, SIGHUP,  SIGINT,    SIGQUIT};
   for (const int signalNumber : signals) {
     for (const char* program : {TESKARO_PATH, UNTESKARO_PATH}) {
       SCOPED_TRACE(std::string(program) + " " + std::to_string(signalNumber));
@@ -83,7 +87,7 @@ TEST(TerminalEnd, SignalsTheParentIgnoredStayIgnored) {
   job.type("\r");
   const Finished run = job.finish();
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, withCrLf(encoderOutput("ab ", "EBEC" + blankPairs(14))) + "\r\n");
+  EXPECT_EQ(run.out, withModes(withCrLf(encoderOutput("ab ", "EBEC" + blankPairs(14))) + "\r\n"));
   expectRestored(job);
 }
 
@@ -96,7 +100,7 @@ TEST(TerminalInput, NonBlockingKeyboardStillWaitsForKeys) {
   ASSERT_TRUE(job.waitFor(kEncoderPrompt + "fr"));
   job.type("ed\r");
   const Finished run = job.finish();
-  EXPECT_EQ(run.out, withCrLf(encoderOutput("fred ", kFredMangle)) + "\r\n");
+  EXPECT_EQ(run.out, withModes(withCrLf(encoderOutput("fred ", kFredMangle)) + "\r\n"));
   expectRestored(job);
 }
 
@@ -121,11 +125,11 @@ TEST(TerminalInput, SettingsLeftByOthersAreClearedForTheRun) {
       "A\rA" +
       blankPairs(14));
   const Finished run = job.finish();
-  EXPECT_EQ(run.out, withCrLf(kDecoderPrompt) +
-                         "\xC3\xA9"
-                         "A\rA" +
-                         blankPairs(14) + "\r\n\xE2\x96\xBA\xE2\x94\x94" + std::string(14, ' ') +
-                         withCrLf(kServerLine) + "\r\n");
+  EXPECT_EQ(run.out, withModes(withCrLf(kDecoderPrompt) +
+                               "\xC3\xA9"
+                               "A\rA" +
+                               blankPairs(14) + "\r\n\xE2\x96\xBA\xE2\x94\x94" +
+                               std::string(14, ' ') + withCrLf(kServerLine) + "\r\n"));
   expectRestored(job);
 }
 

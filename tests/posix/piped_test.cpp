@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,6 +128,52 @@ TEST(RoundTrip, EncoderThenDecoder) {
     upper.resize(16, ' ');
     EXPECT_EQ(runPiped(UNTESKARO_PATH, mangle).out, decoderOutput(mangle, upper + kServerLine));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A field of tests/smoke_cases.txt as the bytes printf makes of it.
+std::string unescaped(const std::string& format) {
+  std::string bytes;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '\\' || i + 1 == format.size()) {
+      bytes += format[i];
+      continue;
+    }
+    const char c = format[++i];
+    bytes += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
+  }
+  return bytes;
+}
+
+// The scripts that have no GoogleTest run the smoke cases against built and
+// installed programs; each must be a case of the shared table, bytes and all.
+TEST(SmokeCases, AreCasesOfTheSharedTable) {
+  std::istringstream lines(readFile(TESKARO_SMOKE_CASES));
+  int rows = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    SCOPED_TRACE(line);
+    const size_t keysAt = line.find('\t');
+    const size_t expectedAt = line.find('\t', keysAt + 1);
+    ASSERT_NE(expectedAt, std::string::npos) << "not three fields";
+    const std::string name = line.substr(0, keysAt);
+    const Program program = name == "teskaro" ? Program::kEncoder : Program::kDecoder;
+    const std::string keys = unescaped(line.substr(keysAt + 1, expectedAt - keysAt - 1));
+    const std::string expected = unescaped(line.substr(expectedAt + 1));
+    bool found = false;
+    for (const Case& c : sharedCases()) {
+      if (c.program == program && c.args.empty() && c.keys == keys) {
+        found = true;
+        EXPECT_EQ(expected, c.expected) << "differs from the shared case " << c.name;
+      }
+    }
+    EXPECT_TRUE(found) << "no shared case has these keys";
+    ++rows;
+  }
+  EXPECT_GT(rows, 0);
 }
 
 }  // namespace

@@ -1,26 +1,25 @@
 // The shared cases, run by the Windows programs under wine through pipes, and
-// a few runs at wine's console in a terminal. The folder with teskaro.exe and
-// unteskaro.exe comes in TESKARO_WINDOWS_DIR; wine's own settings (WINEPREFIX,
-// WINEDEBUG) come from the environment.
+// a few runs at wine's console in a terminal, in a wine prefix of the
+// runner's own.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "cases.h"
 #include "process.h"
+#include "wine.h"
 
 namespace {
 
 std::string exePath(Program program) {
-  const char* dir = std::getenv("TESKARO_WINDOWS_DIR");
-  return std::string(dir == nullptr ? "." : dir) +
-         (program == Program::kEncoder ? "/teskaro.exe" : "/unteskaro.exe");
+  return wine::programPath(program == Program::kEncoder ? "teskaro.exe" : "unteskaro.exe");
 }
 
 // What wine's console draws, less its escape sequences and the spaces it
@@ -64,19 +63,13 @@ std::string windowsPath(const std::string& linuxPath) {
 // cmd sets the code page 850, runs the program, then shows the console's
 // output code page as the program left it.
 std::vector<std::string> betweenCodePages(Program program) {
-  const char* dir = std::getenv("TESKARO_WINDOWS_DIR");
-  const std::string codePage =
-      windowsPath(std::string(dir == nullptr ? "." : dir) + "/code_page.exe");
+  const std::string codePage = windowsPath(wine::helperPath("code_page.exe"));
   return {"cmd", "/c", "chcp 850 & " + windowsPath(exePath(program)) + " & " + codePage};
 }
 
-class Windows : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_NE(std::getenv("TESKARO_WINDOWS_DIR"), nullptr)
-        << "set TESKARO_WINDOWS_DIR to the folder with the .exe programs";
-  }
-};
+class Windows : public testing::Test {};
+
+const testing::Environment* const kPrefix = testing::AddGlobalTestEnvironment(new wine::Prefix);
 
 TEST_F(Windows, SharedCasesThroughPipes) {
   for (const Case& c : sharedCases()) {
@@ -130,25 +123,29 @@ pid_t winePid(const std::string& name) {
   return found;
 }
 
-// Ctrl+C as a signal (wine makes one of SIGINT) ends the program as Windows
-// would, without the exit routines; the control handler gives the console
-// its code page back first.
-TEST_F(Windows, ControlEventGivesTheCodePageBack) {
-  TerminalJob job("wine", betweenCodePages(Program::kEncoder));
-  ASSERT_TRUE(shows(job, "Activecodepage:850EnterNetBIOSname:")) << visible(job.output());
-  // The prompt came from it, so it is running.
-  const pid_t program = winePid("teskaro.exe");
-  ASSERT_GT(program, 0);
-  kill(program, SIGINT);
-  const Finished run = job.finish(kWineLimitMs);
-  EXPECT_NE(visible(run.out).find("EnterNetBIOSname:outputcodepage850"), std::string::npos)
-      << visible(run.out);
+// However the program ends, the console keeps the code page it had, since
+// the program never changes it: Ctrl+C as a signal (wine makes a control
+// event of SIGINT), which ends it as Windows would, without the exit
+// routines, and a kill, after which nothing of the program runs.
+TEST_F(Windows, CodePageStaysHoweverTheProgramEnds) {
+  for (const int signal : {SIGINT, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    TerminalJob job("wine", betweenCodePages(Program::kEncoder));
+    ASSERT_TRUE(shows(job, "Activecodepage:850EnterNetBIOSname:")) << visible(job.output());
+    // The prompt came from it, so it is running.
+    const pid_t program = winePid("teskaro.exe");
+    ASSERT_GT(program, 0);
+    kill(program, signal);
+    const Finished run = job.finish(kWineLimitMs);
+    EXPECT_NE(visible(run.out).find("EnterNetBIOSname:outputcodepage850"), std::string::npos)
+        << visible(run.out);
+  }
 }
 
 // E0h is α in code page 437 (Ó in 850, à in 1252): wine's console, which
-// draws to the terminal in UTF-8, shows which code page the bytes went
-// through. After the run the console has its own code page again.
-TEST_F(Windows, ConsoleDrawsCodePage437ForTheRun) {
+// draws to the terminal in UTF-8, shows that the PC's glyph is drawn while
+// the console keeps its code page 850.
+TEST_F(Windows, ConsoleDrawsThePcGlyphsInAnyCodePage) {
   TerminalJob job("wine", betweenCodePages(Program::kDecoder));
   ASSERT_TRUE(shows(job, "Activecodepage:850")) << visible(job.output());
   ASSERT_TRUE(shows(job, "mangle:")) << visible(job.output());

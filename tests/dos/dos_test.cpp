@@ -1,6 +1,5 @@
-// The shared cases, run by the DOS programs inside DOSBox. The folder that
-// holds TESKARO.COM and UNTESKAR.COM comes in TESKARO_DOS_DIR. All cases run
-// in one DOSBox start.
+// The shared cases, run by the DOS programs inside DOSBox. All cases run in
+// one DOSBox start.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,12 +1,15 @@
 // The typed-key cases, typed into wine's console window: a private X display
 // (Xvfb), a wine prefix of its own, and for each case the program run by cmd
 // in wineconsole with its output redirected to a file, while xdotool types
-// the keys. The folder with teskaro.exe and unteskaro.exe comes in
-// TESKARO_WINDOWS_DIR.
+// the keys.
 //
 // After the program, the same batch file reads a line with `set /p`: what
 // the program left in the console's input is what that line gets, so the
 // runner ends every case with Enter and compares the line.
+//
+// The screen cases run the program at the console itself, under screen.exe,
+// which gives the console another code page first and reads the cells back
+// afterwards.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -26,6 +29,7 @@
 #include "cases.h"
 #include "process.h"
 #include "typed_cases.h"
+#include "wine.h"
 
 namespace {
 
@@ -34,13 +38,22 @@ using Clock = std::chrono::steady_clock;
 
 // Wine's console tells on its trace channel when a program sets the
 // keyboard's mode: from then on Ctrl+C is a key. Typed any earlier, it would
-// be a signal to cmd.
-const char* const kModeSetTrace = "console_input_ioctl set";
+// be a signal to cmd. A code page set goes down the same channel as "set info".
+const char* const kInputSetTrace = "console_input_ioctl set ";
 constexpr auto kStartLimit = std::chrono::seconds(60);
 // A run takes well under a second; a case whose program waits for a key that
 // never came must not hold up the rest for long.
 constexpr auto kRunLimit = std::chrono::seconds(20);
 const char* const kNoKeyboard = "the program never took the console's keyboard";
+
+bool keyboardTaken(const std::string& trace) {
+  for (size_t at = trace.find(kInputSetTrace); at != std::string::npos;
+       at = trace.find(kInputSetTrace, at + 1)) {
+    const size_t end = trace.find('\n', at);
+    if (end != std::string::npos && trace.substr(at, end - at).ends_with(" mode")) return true;
+  }
+  return false;
+}
 
 void sleepBriefly() {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -58,6 +71,7 @@ std::string keysym(const std::string& key) {
       {"Enter", "Return"},  {"Backspace", "BackSpace"},
       {"Tab", "Tab"},       {"Escape", "Escape"},
       {"Delete", "Delete"}, {"Up", "Up"},
+      {"Left", "Left"},     {"[", "bracketleft"},
       {"KP_Up", "KP_Up"},   {"F1", "F1"},
       {"F12", "F12"},       {"Ctrl+@", "ctrl+at"},
       {"é", "eacute"},      {"α", "Greek_alpha"},
@@ -125,35 +139,28 @@ bool waitEnd(const Child& child, Clock::time_point deadline, std::string& err) {
 class TypedKeys : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* exeDir = std::getenv("TESKARO_WINDOWS_DIR");
-    ASSERT_NE(exeDir, nullptr) << "set TESKARO_WINDOWS_DIR to the folder with the .exe programs";
     std::string pattern = (fs::temp_directory_path() / "teskaro-typed-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
-    fs::create_directories(root_ / "prefix");
     fs::create_directories(root_ / "work");
     for (const char* exe : {"teskaro.exe", "unteskaro.exe"}) {
-      fs::copy_file(fs::path(exeDir) / exe, root_ / "work" / exe);
+      fs::copy_file(wine::programPath(exe), root_ / "work" / exe);
     }
-    for (const char* exe : {"teskaro", "unteskaro"}) {
-      writeFile(root_ / "work" / (std::string(exe) + ".bat"),
-                "@" + std::string(exe) +
-                    ".exe > out.txt\r\n@set /p LEFT=\r\n@echo [%LEFT%]> left.txt\r\n");
+    fs::copy_file(wine::helperPath("screen.exe"), root_ / "work" / "screen.exe");
+    for (const std::string exe : {"teskaro", "unteskaro"}) {
+      writeFile(root_ / "work" / (exe + ".bat"),
+                "@" + exe + ".exe > out.txt\r\n@set /p LEFT=\r\n@echo [%LEFT%]> left.txt\r\n");
+      writeFile(root_ / "work" / ("screen_" + exe + ".bat"),
+                "@screen.exe cells.txt " + exe + ".exe\r\n");
     }
     ASSERT_TRUE(startDisplay()) << "Xvfb (Debian package xvfb) gave no display";
-    setenv("WINEPREFIX", (root_ / "prefix").c_str(), 1);
-    prefixStarted_ = true;
-    setenv("WINEDEBUG", "-all", 1);
-    // A server kept up from the start makes each later start take
-    // milliseconds.
-    run("wineserver", {"-p"});
-    run("wineboot", {"-i"});
+    // After the display, so that wine's desktop opens its windows there.
+    ASSERT_TRUE(wine::startPrefix()) << "wine could not make its prefix";
     ready_ = true;
   }
 
   static void TearDownTestSuite() {
-    // Only this prefix's server, and with it the programs it still runs.
-    if (prefixStarted_) run("wineserver", {"-k"});
+    wine::stopPrefix();
     if (display_ > 0) {
       kill(display_, SIGTERM);
       waitpid(display_, nullptr, 0);
@@ -193,6 +200,44 @@ class TypedKeys : public testing::Test {
     return window.substr(0, window.find('\n'));
   }
 
+  // Runs a batch file of the work folder in wine's console window and types
+  // the keys into it, each an X keysym; gives what went wrong, or "".
+  static std::string typeInto(const char* bat, const std::vector<std::string>& keysyms) {
+    setenv("WINEDEBUG", "-all,+console", 1);
+    const Child child = spawn(root_ / "work", {"wineconsole", "cmd", "/c", bat});
+    setenv("WINEDEBUG", "-all", 1);
+    std::string problem;
+    std::string trace;
+    const Clock::time_point started = Clock::now();
+    while (!keyboardTaken(trace) && Clock::now() < started + kStartLimit) {
+      drain(child.errFd, trace);
+    }
+    std::string window = consoleWindow();
+    while (window.empty() && Clock::now() < started + kStartLimit) {
+      sleepBriefly();
+      window = consoleWindow();
+    }
+    if (!keyboardTaken(trace) || window.empty()) problem = kNoKeyboard;
+    std::vector<std::string> args = {"windowfocus", "--sync", window, "key", "--delay", "10"};
+    // Wine reads the X keyboard's layout at the first key a console window
+    // gets; a keysym that xdotool maps for a moment must not be that key.
+    // Shift alone gives no code on a PC.
+    args.push_back("Shift_L");
+    args.insert(args.end(), keysyms.begin(), keysyms.end());
+    run("xdotool", args);
+    if (!waitEnd(child, Clock::now() + kRunLimit, trace)) {
+      problem = "the program did not end";
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, nullptr, 0);
+    }
+    close(child.errFd);
+    // Its window can outlive the run for a moment; the next case must not
+    // find it.
+    const Clock::time_point ended = Clock::now();
+    while (!consoleWindow().empty() && Clock::now() < ended + kStartLimit) sleepBriefly();
+    return problem;
+  }
+
   // The exact bytes written, and the line that the keys left behind gave.
   struct Typed {
     std::string out;
@@ -204,66 +249,43 @@ class TypedKeys : public testing::Test {
     const fs::path work = root_ / "work";
     fs::remove(work / "out.txt");
     fs::remove(work / "left.txt");
-    const char* bat = c.program == Program::kEncoder ? "teskaro.bat" : "unteskaro.bat";
-    setenv("WINEDEBUG", "-all,+console", 1);
-    const Child child = spawn(work, {"wineconsole", "cmd", "/c", bat});
-    setenv("WINEDEBUG", "-all", 1);
+    std::vector<std::string> keysyms;
+    for (const std::string& key : c.keys) keysyms.push_back(keysym(key));
+    keysyms.push_back("Return");
     Typed typed;
-    std::string trace;
-    const Clock::time_point started = Clock::now();
-    while (trace.find(kModeSetTrace) == std::string::npos && Clock::now() < started + kStartLimit) {
-      drain(child.errFd, trace);
-    }
-    std::string window = consoleWindow();
-    while (window.empty() && Clock::now() < started + kStartLimit) {
-      sleepBriefly();
-      window = consoleWindow();
-    }
-    if (trace.find(kModeSetTrace) == std::string::npos || window.empty()) {
-      typed.problem = kNoKeyboard;
-    }
-    std::vector<std::string> args = {"windowfocus", "--sync", window, "key", "--delay", "10"};
-    // Wine reads the X keyboard's layout at the first key a console window
-    // gets; a keysym that xdotool maps for a moment must not be that key.
-    // Shift alone gives no code on a PC.
-    args.push_back("Shift_L");
-    for (const std::string& key : c.keys) args.push_back(keysym(key));
-    args.push_back("Return");
-    run("xdotool", args);
-    if (!waitEnd(child, Clock::now() + kRunLimit, trace)) {
-      typed.problem = "the program did not end";
-      kill(child.pid, SIGKILL);
-      waitpid(child.pid, nullptr, 0);
-    }
-    close(child.errFd);
+    typed.problem =
+        typeInto(c.program == Program::kEncoder ? "teskaro.bat" : "unteskaro.bat", keysyms);
     typed.out = readFile(work / "out.txt");
     typed.left = readFile(work / "left.txt");
-    // Its window can outlive the run for a moment; the next case must not
-    // find it.
-    const Clock::time_point ended = Clock::now();
-    while (!consoleWindow().empty() && Clock::now() < ended + kStartLimit) sleepBriefly();
     return typed;
+  }
+
+  // The console's cells after the program ran at the console itself, and its
+  // output code page before and after, as screen.exe reads them.
+  static std::string screenAfter(Program program, const std::vector<std::string>& keys,
+                                 std::string& problem) {
+    const fs::path cells = root_ / "work" / "cells.txt";
+    fs::remove(cells);
+    std::vector<std::string> keysyms;
+    for (const std::string& key : keys) keysyms.push_back(keysym(key));
+    problem = typeInto(program == Program::kEncoder ? "screen_teskaro.bat" : "screen_unteskaro.bat",
+                       keysyms);
+    return readFile(cells);
   }
 
   static fs::path root_;
   static pid_t display_;
-  static bool prefixStarted_;
   static bool ready_;
 };
 
 fs::path TypedKeys::root_;
 pid_t TypedKeys::display_ = -1;
-bool TypedKeys::prefixStarted_ = false;
 bool TypedKeys::ready_ = false;
 
 TEST_F(TypedKeys, EveryCaseAsTyped) {
   ASSERT_TRUE(ready_) << "no X display or wine prefix";
   for (const TypedCase& c : typedCases()) {
     SCOPED_TRACE(c.name);
-    if (!c.notOnWindows.empty()) {
-      std::printf("skipped on Windows: %s: %s\n", c.name.c_str(), c.notOnWindows.c_str());
-      continue;
-    }
     bool typeable = true;
     for (const std::string& key : c.keys) {
       if (keysym(key).empty()) {
@@ -278,6 +300,57 @@ TEST_F(TypedKeys, EveryCaseAsTyped) {
     EXPECT_EQ(typed.problem, "");
     EXPECT_EQ(typed.out, withCrLf(c.expected));
     EXPECT_EQ(typed.left, "[" + c.left + "]\r\n") << "the keys left for the command line";
+  }
+}
+
+std::vector<std::string> joined(const std::vector<std::vector<std::string>>& parts) {
+  std::vector<std::string> all;
+  for (const std::vector<std::string>& part : parts)
+    all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// What the programs leave in the console's cells, read back from the console
+// in a window whose output code page is 850: the glyphs are the PC's
+// whatever the code page, and the code page is the same after the run.
+TEST_F(TypedKeys, ScreenCells) {
+  ASSERT_TRUE(ready_) << "no X display or wine prefix";
+  struct ScreenCase {
+    const char* name;
+    Program program;
+    std::vector<std::string> keys;
+    // The rows from the program's first, without the blanks at their ends.
+    std::string cells;
+  };
+  const std::string prompt = "\nEnter the 32 characters of the mangle: ";
+  const std::string server = "\nRegistered with the Server Service [20h]\n";
+  const ScreenCase cases[] = {
+      // Decoded 01h, 03h, ESC [ 2 J, 00h; echoed, Left (00h, K) and Escape.
+      // The escape sequence is drawn, not obeyed, and the NUL takes a blank.
+      {"control codes drawn as glyphs", Program::kDecoder,
+       joined({characterKeys("ABADBLFLDCEKAA"),
+               {"Left", "Escape", "[", "2", "J"},
+               characterKeys("EB" + blankPairs(5))}),
+       prompt + "ABADBLFLDCEKAA K←[2JEB" + blankPairs(5) + "\n☺♥←[2J ·║↓A" + server},
+      // Decoded X Y Z CR A BS B TAB BEL C: A over X, B over A, the tab blanks
+      // up to column 8 (a console writes a tab as blanks), the bell takes no
+      // cell.
+      {"bell, backspace, tab and carriage return act", Program::kDecoder,
+       characterKeys("FIFJFKANEBAIECAJAHED" + blankPairs(6)),
+       prompt + "FIFJFKANEBAIECAJAHED" + blankPairs(6) + "\nB       C" + server},
+      // The keys from 20 to 31 are name characters, echoed as glyphs.
+      {"typed name characters",
+       Program::kEncoder,
+       {"Escape", "f", "Ctrl+T", "Ctrl+Z", "Enter"},
+       "Enter NetBIOS name: ←f¶→\n\nMangled : BLEGBEBK" + blankPairs(12) + "\n"},
+  };
+  for (const ScreenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string problem;
+    const std::string cells = screenAfter(c.program, c.keys, problem);
+    ASSERT_NE(problem, kNoKeyboard);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(cells, c.cells + "output code page 850 before, 850 after\n");
   }
 }
 

@@ -13,13 +13,19 @@ tm() { tmux -L "$socket" -f /dev/null "$@"; }
 trap 'tm kill-server 2>/dev/null || true' EXIT
 tm -u new-session -d -x 100 -y 30 "env PS1='$ ' bash --norc --noprofile -i"
 screen() { tm capture-pane -p; }
-# Waits until the screen shows the text (a fixed string).
+# Waits until the screen shows the text (a fixed string), or with -x a whole
+# line of it.
 await() {
+  local whole=
+  if [ "$1" = -x ]; then
+    whole=x
+    shift
+  fi
   for _ in $(seq 500); do
-    screen | grep -qF -- "$1" && return 0
+    screen | grep -q"$whole"F -- "$1" && return 0
     sleep 0.02
   done
-  echo "screen test: never showed: $1" >&2
+  echo "screen test: never showed: [$1]" >&2
   screen >&2
   exit 1
 }
@@ -76,4 +82,31 @@ decode IAIBICIDIEIFIGIHIIIJIKILIMINIOIP 'ÇüéâäàåçêëèïîìÄÅ'
 decode LALBLCLDMAMBMCMDNANBNCNDOAOBOCOD '░▒▓│└┴┬├╨╤╥╙αßΓπ'
 # FFh is the no-break space.
 decode PAPBPCPDPEPFPGPHPIPJPKPLPMPNPOPP "$(printf '≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\302\240')"
+
+# A paste of a mangle, a line end and a command: the program asks for pastes
+# to be marked, takes the mangle, and drops the rest, which the shell would
+# otherwise run. A command typed after the entry still reaches the shell.
+fresh
+tm send-keys "echo above; $unteskaro" Enter
+await 'mangle:'
+tm set-buffer "FHEPFCELEHFCEPFFFACACACACACACACA
+echo LEFT''OVER
+"
+tm paste-buffer -p
+await 'Registered with the Server Service [20h]'
+await_prompt
+tm send-keys "echo after" Enter
+await -x 'after'
+expect_line 'WORKGROUP'
+if screen | grep -qxF LEFTOVER; then
+  echo "screen test: the shell ran what was left of the paste" >&2
+  screen >&2
+  exit 1
+fi
+fresh
+tm send-keys "$unteskaro" Enter
+await 'mangle:'
+tm send-keys "FHEPFCELEHFCEPFFFACACACACACACACAecho typed" Enter
+await -x 'typed'
+expect_line 'WORKGROUP'
 echo "screen test: ok"

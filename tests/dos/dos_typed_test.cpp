@@ -2,8 +2,7 @@
 // coming from the keyboard: KEYS.COM puts each case's keys into the BIOS
 // keyboard buffer, the program reads them through DOS with its output
 // redirected, and LEFT.COM writes what it left waiting for the command line.
-// TESKARO_DOS_DIR holds TESKARO.COM and UNTESKAR.COM; the two helpers are
-// assembled with this runner. All cases run in one DOSBox start.
+// The two helpers are assembled with this runner. All cases run in one DOSBox start.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -103,7 +102,6 @@ class DosTyped : public testing::TestWithParam<size_t> {
     const std::vector<TypedCase>& cases = typedCases();
     std::string batch;
     for (size_t i = 0; i < cases.size(); ++i) {
-      if (!cases[i].notOnDos.empty()) continue;
       std::string keys;
       for (const std::string& name : cases[i].keys) {
         BiosKey bios{};
@@ -144,7 +142,6 @@ std::string DosTyped::error_;
 TEST_P(DosTyped, WritesTheBytesAndLeavesOnlyWhatItDidNotTake) {
   const size_t i = GetParam();
   const TypedCase& typed = typedCases()[i];
-  if (!typed.notOnDos.empty()) GTEST_SKIP() << "skipped on DOS: " << typed.notOnDos;
   SCOPED_TRACE(typed.name);
   // A program that waits for more keys than it was given holds the run there
   // until DOSBox is stopped; the cases before it still count.
@@ -155,19 +152,8 @@ TEST_P(DosTyped, WritesTheBytesAndLeavesOnlyWhatItDidNotTake) {
   EXPECT_EQ(readFile(work_ / caseFile("ST", i)), "");
 }
 
-// A test name holds letters, digits and '_' only: anything else, the bytes
-// of é and α too, becomes one '_'.
 std::string caseName(const testing::TestParamInfo<size_t>& info) {
-  std::string name = std::to_string(info.param + 1) + "_";
-  for (char c : typedCases()[info.param].name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (plain) {
-      name += c;
-    } else if (name.back() != '_') {
-      name += '_';
-    }
-  }
-  return name;
+  return dosbox::testName(info.param, typedCases()[info.param].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DosTyped, testing::Range<size_t>(0, typedCases().size()), caseName);

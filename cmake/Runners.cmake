@@ -1,0 +1,46 @@
+# The cases of a cross build (DOS, Windows) are run by host programs with
+# GoogleTest, which the cross compiler cannot build: they are built in a tree
+# of their own for the host, under this one, and this tree's ctest runs them
+# against the programs built here. Without GoogleTest, or without the tools
+# that run the programs, configuring says so in one line and builds the
+# programs alone, unless TESKARO_REQUIRE_TESTS asks for the tests.
+function(teskaro_runners platform)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "RUNNERS;TOOLS")
+  # The cross toolchain looks for libraries of its own target; the host's
+  # GoogleTest shows by its header.
+  find_file(host_gtest gtest/gtest.h PATHS /usr/include /usr/local/include NO_DEFAULT_PATH
+            NO_CMAKE_FIND_ROOT_PATH)
+  set(missing)
+  if(NOT host_gtest)
+    list(APPEND missing "GoogleTest (libgtest-dev)")
+  endif()
+  foreach(tool ${arg_TOOLS})
+    find_program(tool_${tool} ${tool} NO_CMAKE_FIND_ROOT_PATH)
+    if(NOT tool_${tool})
+      list(APPEND missing ${tool})
+    endif()
+  endforeach()
+  if(missing)
+    list(JOIN missing ", " missing)
+    if(TESKARO_REQUIRE_TESTS)
+      message(FATAL_ERROR "The ${platform} tests need ${missing}")
+    endif()
+    message(STATUS "${missing} not found: building the ${platform} programs without the tests")
+    return()
+  endif()
+
+  include(ExternalProject)
+  set(dir ${CMAKE_BINARY_DIR}/runners)
+  ExternalProject_Add(
+    runners
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${dir}
+    CMAKE_ARGS -DTESKARO_RUNNERS=${platform} -DTESKARO_RUNNER_PROGRAMS=${CMAKE_BINARY_DIR}
+               -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESKARO_REQUIRE_TESTS=ON
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${dir} --target runners
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON)
+  foreach(runner ${arg_RUNNERS})
+    add_test(NAME ${platform}.${runner} COMMAND ${dir}/tests/${platform}/${runner})
+  endforeach()
+endfunction()
