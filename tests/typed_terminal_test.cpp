@@ -10,8 +10,8 @@
 #include <map>
 
 #include "mangle/mangle.h"
-#include "process.h"
 #include "posix/terminal_keys.h"
+#include "process.h"
 #include "typed_cases.h"
 
 namespace {
