@@ -56,7 +56,6 @@ std::string decoderOutput(const std::string& echo, const std::string& decoded) {
 namespace {
 
 std::vector<Case> encoderCases() {
-  const std::string fred = "EGFCEFEECACACACACACACACACACACACA";
   auto row = [](const char* name, std::string keys, std::string expected) {
     return Case{name, Program::kEncoder, {}, std::move(keys), std::move(expected)};
   };
@@ -64,7 +63,7 @@ std::vector<Case> encoderCases() {
       row("Enter at once", "\r", encoderOutput(" ", blankPairs(16))),
       row("no input at all", "", encoderOutput(" ", blankPairs(16))),
       row("input ends before Enter", "ab", encoderOutput("ab ", "EBEC" + blankPairs(14))),
-      row("echo as typed, mangle upper-cased", "fred\r", encoderOutput("fred ", fred)),
+      row("echo as typed, mangle upper-cased", "fred\r", encoderOutput("fred ", kFredMangle)),
       row("digits by their low half-byte", "PC1\r",
           encoderOutput("PC1 ", "FAEDDB" + blankPairs(13))),
       row("fifteen keys end the entry alone", "ABCDEFGHIJKLMNOPQ",
@@ -94,7 +93,7 @@ std::vector<Case> encoderCases() {
            Program::kEncoder,
            {"X"},
            "fred\r",
-           kEncoderHelp + encoderOutput("fred ", fred)},
+           kEncoderHelp + encoderOutput("fred ", kFredMangle)},
       Case{"help with several arguments",
            Program::kEncoder,
            {"-h", "more"},
