@@ -15,6 +15,12 @@ extern const std::uint16_t kCodePage437[256];
 // shows for a character it cannot draw.
 inline constexpr std::uint8_t kNoCodePageCharacter = 0xFE;
 
+// The bytes a PC screen acted on rather than drew: bell, backspace, tab,
+// line feed and carriage return. Every platform's screen draws the rest.
+constexpr bool screenActsOn(std::uint8_t code) {
+  return code == 0x07 || code == 0x08 || code == 0x09 || code == 0x0A || code == 0x0D;
+}
+
 // The byte 128..255 whose glyph is `codePoint`, or kNoCodePageCharacter. Only
 // the upper half: below it, a typed character is already its own byte.
 std::uint8_t codePageByte(std::uint32_t codePoint);

@@ -27,8 +27,8 @@ start_teskaro=$(printf '%s\n' "${lines[@]}" | grep -x '.* && build/default/teska
   fail "README.md's first block has no line that starts build/default/teskaro"
 start_unteskaro=$(printf '%s\n' "${lines[@]}" | grep -x '.* && build/default/unteskaro') ||
   fail "README.md's first block has no line that starts build/default/unteskaro"
-test_line='tools/test.sh'
-printf '%s\n' "${lines[@]}" | grep -qxF "$test_line" || fail "README.md's first block lacks: $test_line"
+# The test line is the block's last, as .ci/run takes it.
+test_line=${lines[-1]}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -6,6 +6,7 @@
 // Standard output is a text stream either way, so "\n" is written as CR LF.
 #include <cstdint>
 
+#include "console/code_page_437.h"
 #include "console/console.h"
 #include "console/output.h"
 
@@ -65,12 +66,6 @@ void writeBytes(const char* bytes, const char* end) {
   if (carry != 0 || written != count) writeFailed = true;
 }
 
-// The bytes that the console acts on the way a PC's teletype does; every
-// other byte is a glyph.
-bool isControl(char c) {
-  return c == '\a' || c == '\b' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // BIOS teletype output (int 10h, 0Eh) on the active page: in a text mode it
 // writes the character at the cursor keeping the cell's attribute, moves the
 // cursor on, wraps at the end of the line and scrolls at the bottom one.
@@ -97,7 +92,7 @@ void writeOutput(const char* bytes, int count) {
   const char* const end = bytes + count;
   for (const char* p = bytes; p != end; ++p) {
     const char c = *p;
-    if (c != '\n' && (!screenIsConsole || isControl(c))) continue;
+    if (c != '\n' && (!screenIsConsole || screenActsOn(static_cast<std::uint8_t>(c)))) continue;
     writeBytes(run, p);
     run = p + 1;
     if (c == '\n') {

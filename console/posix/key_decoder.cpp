@@ -92,6 +92,14 @@ void KeyDecoder::finish() {
   altPrefix_ = false;
 }
 
+// Broken off by a byte that belongs to no sequence: the sequence so far is a
+// key we do not know, and that byte is a key of its own.
+void KeyDecoder::breakOff(std::uint8_t byte) {
+  finish();
+  emitUnknown();
+  ground(byte);
+}
+
 void KeyDecoder::push(std::uint8_t byte) {
   switch (state_) {
     case State::kGround:
@@ -213,10 +221,7 @@ void KeyDecoder::csi(std::uint8_t byte) {
   } else if (isParameter(byte) || isIntermediate(byte)) {
     private_ = true;
   } else {
-    // Broken off by a byte that belongs to no sequence: that byte is a key.
-    finish();
-    emitUnknown();
-    ground(byte);
+    breakOff(byte);
   }
 }
 
@@ -277,9 +282,7 @@ void KeyDecoder::ss3(std::uint8_t byte) {
     return;
   }
   if (!isFinal(byte)) {
-    finish();
-    emitUnknown();
-    ground(byte);
+    breakOff(byte);
     return;
   }
   if (!emitFound(Introducer::kSs3, byte, 0, parameters_[1])) emitUnknown();
@@ -287,16 +290,12 @@ void KeyDecoder::ss3(std::uint8_t byte) {
 }
 
 void KeyDecoder::linuxFunction(std::uint8_t byte) {
-  if (!emitFound(Introducer::kLinux, byte, 0, 0)) {
-    emitUnknown();
-    // Broken off by a byte that belongs to no sequence: that byte is a key.
-    if (!isFinal(byte)) {
-      finish();
-      ground(byte);
-      return;
-    }
+  if (!isFinal(byte)) {
+    breakOff(byte);
+  } else {
+    if (!emitFound(Introducer::kLinux, byte, 0, 0)) emitUnknown();
+    finish();
   }
-  finish();
 }
 
 void KeyDecoder::utf8(std::uint8_t byte) {

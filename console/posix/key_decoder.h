@@ -69,6 +69,7 @@ class KeyDecoder {
   bool emitFound(Introducer introducer, std::uint8_t final, int number, int modifierParameter);
   void emitUnknown();
   void finish();
+  void breakOff(std::uint8_t byte);
 
   // One push gives at most four codes (an unknown key and the extended key
   // of the byte that broke it off; or two Escapes and such a key), and keys

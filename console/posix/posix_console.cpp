@@ -88,7 +88,6 @@ constexpr char kModesOn[] = "\x1b[?2004h\x1b=\x1b[>4;2m\x1b[>1u";
 // than pushes, so that a continue after an uncaught stop does not stack them.
 constexpr char kModesAgain[] = "\x1b[?2004h\x1b=\x1b[>4;2m\x1b[=1;1u";
 constexpr char kModesOff[] = "\x1b[?2004l\x1b>\x1b[>4m\x1b[<u";
-bool askModes = false;
 volatile std::sig_atomic_t modesPushed = 0;
 
 template <std::size_t N>
@@ -96,8 +95,9 @@ void writeText(const char (&text)[N]) {
   writeAll(text, N - 1);
 }
 
+// Only ever called with the keyboard a terminal, so the screen decides.
 void askForModes() {
-  if (!askModes) return;
+  if (!screenIsTerminal) return;
   if (modesPushed != 0) {
     writeText(kModesAgain);
   } else {
@@ -152,20 +152,9 @@ termios makeRaw(termios settings) {
 // the few codes the screen acted on. The terminal never sees a control code
 // it could take for a command.
 int screenForm(unsigned char byte, char (&out)[3]) {
-  switch (byte) {
-    case 0x00:
-      out[0] = ' ';
-      return 1;
-    case 0x07:
-    case 0x08:
-    case 0x09:
-    case 0x0A:
-    case 0x0D:
-      out[0] = static_cast<char>(byte);
-      return 1;
-    default:
-      return utf8Encode(kCodePage437[byte], out);
-  }
+  if (!screenActsOn(byte)) return utf8Encode(kCodePage437[byte], out);
+  out[0] = static_cast<char>(byte);
+  return 1;
 }
 
 // Async-signal-safe: only write.
@@ -355,7 +344,6 @@ void openConsole() {
   if (!ignored(SIGTSTP)) catchSignal(SIGTSTP, onStop, SA_NODEFER);
   catchSignal(SIGCONT, onContinue);
   std::atexit(restoreTerminal);
-  askModes = screenIsTerminal;
   rawWanted = 1;
   // TCSANOW, not TCSAFLUSH: keys typed ahead, such as a pasted mangle, stay.
   enterRaw();

@@ -46,7 +46,7 @@ class Screen {
       cells_[used_++] = kCarriageReturn;
       cells_[used_++] = kLineFeed;
     } else {
-      cells_[used_++] = static_cast<WCHAR>(actsOn(byte) ? byte : kCodePage437[byte]);
+      cells_[used_++] = static_cast<WCHAR>(screenActsOn(byte) ? byte : kCodePage437[byte]);
     }
   }
 
@@ -65,12 +65,6 @@ class Screen {
   bool failed() const { return failed_; }
 
  private:
-  // Bell, backspace, tab and carriage return: the PC screen acted on them
-  // and drew the other control codes, as the console does with its own.
-  static bool actsOn(std::uint8_t byte) {
-    return byte == 7 || byte == 8 || byte == 9 || byte == kCarriageReturn;
-  }
-
   static constexpr int kCells = 256;
   // cppcheck-suppress uninitMemberVarPrivate ; only the cells below used_ are ever read
   WCHAR cells_[kCells];
