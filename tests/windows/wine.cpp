@@ -48,7 +48,9 @@ bool startPrefix() {
   // Wine's console at a terminal draws in the locale's character set, and the
   // runners read what it draws as UTF-8.
   setenv("LC_ALL", "C.UTF-8", 1);
-  return run("wineserver", "-p") && run("wineboot", "-i");
+  // Kept up for a while after its last program rather than for good, so that a
+  // runner killed before stopPrefix (a ctest time-out) leaves no server behind.
+  return run("wineserver", "-p30") && run("wineboot", "-i");
 }
 
 void stopPrefix() {
