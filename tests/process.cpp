@@ -222,6 +222,8 @@ TerminalJob::TerminalJob(const std::string& program, const JobOptions& options) 
     close(master_);
     close(report[0]);
     if (output[0] >= 0) close(output[0]);
+    // The session leader gets the hangup; it lives on to tell how the job ended.
+    signal(SIGHUP, SIG_IGN);
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
     const pid_t job = fork();
@@ -387,6 +389,11 @@ std::string TerminalJob::leftover() {
 
 void TerminalJob::sendSignal(int signalNumber) const {
   kill(job_, signalNumber);
+}
+
+void TerminalJob::hangUp() {
+  close(master_);
+  master_ = -1;
 }
 
 const std::string kModesOn = "\x1b[?2004h\x1b=\x1b[>4;2m\x1b[>1u";

@@ -91,6 +91,9 @@ class TerminalJob {
   std::string leftover();
 
   void sendSignal(int signalNumber) const;
+  // Closes the terminal's other side, as when its window goes away: a
+  // hangup. Nothing more can be typed or read after it.
+  void hangUp();
   const std::string& output() const { return output_; }
   // With JobOptions::stdoutPipe: what has come through the pipe so far.
   const std::string& piped() const { return piped_; }

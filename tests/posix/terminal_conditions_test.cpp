@@ -91,6 +91,26 @@ TEST(TerminalEnd, SignalsTheParentIgnoredStayIgnored) {
   expectRestored(job);
 }
 
+// `trap '' HUP; exec teskaro` in a terminal that then goes away: the input
+// has ended, so the entry ends with it, and the program goes on to its end
+// instead of asking for keys for ever. The screen has gone too, so what it
+// writes after the hangup fails.
+TEST(TerminalInput, HangupWithSighupIgnoredEndsTheEntry) {
+  for (const char* program : {TESKARO_PATH, UNTESKARO_PATH}) {
+    SCOPED_TRACE(program);
+    JobOptions options;
+    options.ignored = {SIGHUP};
+    TerminalJob job(program, options);
+    ASSERT_TRUE(job.waitFor(": "));
+    job.type("AB");
+    ASSERT_TRUE(job.waitFor(": AB"));
+    job.hangUp();
+    const Finished run = job.finish();
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 1);
+  }
+}
+
 TEST(TerminalInput, NonBlockingKeyboardStillWaitsForKeys) {
   JobOptions options;
   options.nonBlocking = true;

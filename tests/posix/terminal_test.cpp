@@ -3,8 +3,12 @@
 // and is sent the UTF-8 form of each glyph that the PC screen drew.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bios_reference.h"
 #include "cases.h"
@@ -191,11 +195,13 @@ TEST(Terminal, RestoredWhenEndedBySignal) {
 // Stopped after two keys and continued, twice: the terminal is the shell's
 // while stopped, raw again afterwards, the line still waiting is drawn again
 // on a fresh line, and the entry goes on where it was.
-void stopAndContinue(int stopSignal) {
-  TerminalJob job(TESKARO_PATH);
+// With the help text shown first, only the prompt line is drawn again.
+void stopAndContinue(int stopSignal, const std::vector<std::string>& args = {}) {
+  TerminalJob job(TESKARO_PATH, args);
   ASSERT_TRUE(job.waitFor(kEncoderPrompt));
   job.type("ab");
-  std::string screen = kEncoderPrompt + "ab";
+  std::string screen =
+      (args.empty() ? "" : onScreen(withCrLf(kEncoderHelp))) + kEncoderPrompt + "ab";
   ASSERT_TRUE(job.waitFor(screen));
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -233,6 +239,10 @@ TEST(Terminal, RawAgainAfterAnUncaughtStop) {
   stopAndContinue(SIGSTOP);
 }
 
+TEST(Terminal, RedrawAfterAStopWithTheHelpShownIsThePromptLine) {
+  stopAndContinue(SIGTSTP, {"help"});
+}
+
 // A mangle pasted right behind the command, before the program has the
 // terminal, is still read whole.
 TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
@@ -250,6 +260,20 @@ TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
 
 namespace {
 
+// What unteskaro shows for 32 key codes: their echo in capitals, the 16
+// bytes they decode to, and the service when the 16th is a space.
+std::string decoderScreen(const std::string& codes) {
+  std::string mangle = codes;
+  for (char& c : mangle) c = static_cast<char>(upcaseAscii(static_cast<std::uint8_t>(c)));
+  std::string decoded;
+  for (int i = 0; i < 16; ++i) {
+    decoded +=
+        static_cast<char>(combineParts(highPart(static_cast<std::uint8_t>(mangle[2 * i])),
+                                       lowPart(static_cast<std::uint8_t>(mangle[2 * i + 1]))));
+  }
+  return runEnd(kDecoderPrompt + mangle + "\n" + decoded + (decoded[15] == ' ' ? kServerLine : ""));
+}
+
 // unteskaro reads every code, so it shows what each key gives: 0 and the PC
 // scan code for a modified key, the character for a keypad key.
 TEST(DecoderAtTerminal, ModifiedAndKeypadKeysGiveThePcCodes) {
@@ -257,6 +281,9 @@ TEST(DecoderAtTerminal, ModifiedAndKeypadKeysGiveThePcCodes) {
     const char* why;
     std::string sent;
     std::string codes;
+    // Between the bytes of `sent`, as from a slow link: still within the
+    // wait for the rest of a sequence.
+    int gapMs = 0;
   };
   const Row rows[] = {
       {"Alt+A",
@@ -267,6 +294,7 @@ TEST(DecoderAtTerminal, ModifiedAndKeypadKeysGiveThePcCodes) {
       {"Shift+F1", "\x1b[1;2P", std::string("\0\x54", 2)},
       {"keypad Enter in application mode", "\x1bOM", "\r"},
       {"keypad 7 in application mode", "\x1bOw", "7"},
+      {"Up, its bytes 15 ms apart", "\x1b[A", std::string("\0H", 2), 15},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
@@ -274,22 +302,40 @@ TEST(DecoderAtTerminal, ModifiedAndKeypadKeysGiveThePcCodes) {
     ASSERT_TRUE(job.waitFor(decoderPrompt()));
     // Each key alone, as typed: an Escape and a letter that arrive together
     // are Alt and the letter.
-    job.type(row.sent);
+    if (row.gapMs == 0) {
+      job.type(row.sent);
+    } else {
+      for (std::size_t i = 0; i < row.sent.size(); ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(row.gapMs));
+        job.type(row.sent.substr(i, 1));
+      }
+    }
     const std::string rest = blankPairs(16).substr(row.codes.size());
     job.type(rest);
-    const Finished run = job.finish();
-    std::string decoded;
-    std::string mangle = row.codes + rest;
-    for (char& c : mangle) c = static_cast<char>(upcaseAscii(static_cast<std::uint8_t>(c)));
-    for (int i = 0; i < 16; ++i) {
-      decoded +=
-          static_cast<char>(combineParts(highPart(static_cast<std::uint8_t>(mangle[2 * i])),
-                                         lowPart(static_cast<std::uint8_t>(mangle[2 * i + 1]))));
-    }
-    EXPECT_EQ(run.out, runEnd(kDecoderPrompt + mangle + "\n" + decoded +
-                              (decoded[15] == ' ' ? kServerLine : "")));
+    EXPECT_EQ(job.finish().out, decoderScreen(row.codes + rest));
     expectRestored(job);
   }
+}
+
+// With no erase character (`stty erase undef`), no key reads as Backspace:
+// Ctrl+A, DEL, Ctrl+H and Ctrl+@ each give their own codes.
+TEST(DecoderAtTerminal, NoEraseCharacterLeavesEachKeyItsCode) {
+  termios noErase{};
+  {
+    TerminalJob probe(UNTESKARO_PATH);  // any terminal's defaults to start from
+    noErase = probe.original();
+  }
+  noErase.c_cc[VERASE] = _POSIX_VDISABLE;
+  JobOptions options;
+  options.settings = &noErase;
+  TerminalJob job(UNTESKARO_PATH, options);
+  ASSERT_TRUE(job.waitFor(decoderPrompt()));
+  job.type(std::string("\x01\x7f\b\0A", 5) + blankPairs(13));
+  EXPECT_EQ(job.finish().out, decoderScreen(std::string("\x01\x7f\b\0\x03"
+                                                        "A",
+                                                        6) +
+                                            blankPairs(13)));
+  expectRestored(job);
 }
 
 // A terminal with bracketed paste left on marks pasted text; the marks are
