@@ -87,7 +87,7 @@ TEST(TerminalEnd, SignalsTheParentIgnoredStayIgnored) {
   job.type("\r");
   const Finished run = job.finish();
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, withModes(withCrLf(encoderOutput("ab ", "EBEC" + blankPairs(14))) + "\r\n"));
+  EXPECT_EQ(run.out, atSilentTerminal(withCrLf(encoderOutput("ab ", "EBEC" + blankPairs(14))) + "\r\n"));
   expectRestored(job);
 }
 
@@ -120,7 +120,7 @@ TEST(TerminalInput, NonBlockingKeyboardStillWaitsForKeys) {
   ASSERT_TRUE(job.waitFor(kEncoderPrompt + "fr"));
   job.type("ed\r");
   const Finished run = job.finish();
-  EXPECT_EQ(run.out, withModes(withCrLf(encoderOutput("fred ", kFredMangle)) + "\r\n"));
+  EXPECT_EQ(run.out, atSilentTerminal(withCrLf(encoderOutput("fred ", kFredMangle)) + "\r\n"));
   expectRestored(job);
 }
 
@@ -145,7 +145,7 @@ TEST(TerminalInput, SettingsLeftByOthersAreClearedForTheRun) {
       "A\rA" +
       blankPairs(14));
   const Finished run = job.finish();
-  EXPECT_EQ(run.out, withModes(withCrLf(kDecoderPrompt) +
+  EXPECT_EQ(run.out, atSilentTerminal(withCrLf(kDecoderPrompt) +
                                "\xC3\xA9"
                                "A\rA" +
                                blankPairs(14) + "\r\n\xE2\x96\xBA\xE2\x94\x94" +
