@@ -217,6 +217,46 @@ TEST(KeyDecoder, ApplicationKeypadByTerm) {
   check({{"Ctrl+keypad End, mlterm", bytes("\x1bO0;5q"), {0, 0x75}}}, "mlterm");
   check({{"keypad 0 elsewhere", bytes("\x1bOp"), {'0'}}, {"keypad .", bytes("\x1bOn"), {'.'}}},
         "xterm");
+  // Eterm sends rxvt's keypad, its application keypad or not.
+  check(cursorKeys, "Eterm");
+  check(cursorKeys, "Eterm-color");
+  check({
+      {"keypad 5, the Linux console", bytes("\x1b[G"), {0, 0x4C}},
+      {"keypad 5, qterminal: SS3 after ESC [", bytes("\x1b[OE"), {0, 0x4C}},
+      {"Alt+F1, terminology: SS3 after ESC [", bytes("\x1b[O3P"), {0, 0x68}},
+      {"Alt+F4, terminology", bytes("\x1b[O3S"), {0, 0x6B}},
+      {"ESC [ O alone: unfinished", {0x1b, '[', 'O', kWait}, {0, 255}},
+  });
+}
+
+// A terminal's answers to the device attributes questions come among the
+// keys; they are no keys, and what they say is kept for the console.
+TEST(KeyDecoder, TerminalAnswersAreNoKeys) {
+  check({
+      {"secondary attributes, xterm", bytes("\x1b[>41;379;0c"), {}},
+      {"primary attributes", bytes("\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"), {}},
+      {"between two keys", bytes("a\x1b[>1;4000;26c\x1b[?62;cb"), {'a', 'b'}},
+      {"right after Escape, which stays Escape", bytes("\x1b\x1b[?6c"), {27}},
+      {"a private reply of another kind is still an unknown key", bytes("\x1b[?1;2$y"), {0, 255}},
+  });
+  KeyDecoder decoder(kErase);
+  int kind = -1;
+  int version = -1;
+  EXPECT_FALSE(decoder.takeSecondaryAnswer(kind, version));
+  for (int byte : bytes("\x1b[>1;4000;26")) decoder.push(static_cast<std::uint8_t>(byte));
+  EXPECT_FALSE(decoder.answerEnded());
+  decoder.push('c');
+  EXPECT_TRUE(decoder.answerEnded());
+  EXPECT_FALSE(decoder.primaryAnswered());
+  ASSERT_TRUE(decoder.takeSecondaryAnswer(kind, version));
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(version, 4000);
+  EXPECT_FALSE(decoder.takeSecondaryAnswer(kind, version)) << "taken once";
+  for (int byte : bytes("\x1b[?62;c")) decoder.push(static_cast<std::uint8_t>(byte));
+  EXPECT_TRUE(decoder.primaryAnswered());
+  decoder.push('x');
+  EXPECT_FALSE(decoder.answerEnded());
+  EXPECT_FALSE(decoder.hasKey() && decoder.takeKey() != 'x');
 }
 
 // st's editing keys outside the application keypad. ESC [ P is Delete
