@@ -8,7 +8,6 @@
 
 #include "bios_reference.h"
 #include "cases.h"
-#include "mangle/mangle.h"
 #include "process.h"
 
 namespace {
@@ -278,16 +277,11 @@ TEST(DecoderAtTerminal, ModifiedAndKeypadKeysGiveThePcCodes) {
     const std::string rest = blankPairs(16).substr(row.codes.size());
     job.type(rest);
     const Finished run = job.finish();
-    std::string decoded;
-    std::string mangle = row.codes + rest;
-    for (char& c : mangle) c = static_cast<char>(upcaseAscii(static_cast<std::uint8_t>(c)));
-    for (int i = 0; i < 16; ++i) {
-      decoded +=
-          static_cast<char>(combineParts(highPart(static_cast<std::uint8_t>(mangle[2 * i])),
-                                         lowPart(static_cast<std::uint8_t>(mangle[2 * i + 1]))));
-    }
-    EXPECT_EQ(run.out, runEnd(kDecoderPrompt + mangle + "\n" + decoded +
-                              (decoded[15] == ' ' ? kServerLine : "")));
+    // A scan code can be a small letter, which the echo up-cases.
+    const std::string mangle = upcased(row.codes + rest);
+    const std::string decoded = decodedBytes(mangle);
+    EXPECT_EQ(run.out, runEnd(decoderOutput(mangle, decoded) +
+                              serviceLine(static_cast<unsigned char>(decoded[15]))));
     expectRestored(job);
   }
 }

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <map>
 
-#include "mangle/mangle.h"
 #include "posix/terminal_keys.h"
 #include "process.h"
 #include "typed_cases.h"
@@ -103,15 +102,15 @@ void add(TypedRun& run, const std::string& bytes, const std::string& name,
          const std::vector<int>& codes) {
   run.keys.push_back(bytes);
   run.names.push_back(name);
-  for (const int code : codes) {
-    run.echo.push_back(static_cast<char>(upcaseAscii(static_cast<std::uint8_t>(code))));
-  }
+  for (const int code : codes) run.echo += upcased(std::string(1, static_cast<char>(code)));
   run.echoedAfter.push_back(run.echo.size());
 }
 
+constexpr std::size_t kMangleLetters = 32;
+
 // Letters up to the 32 codes of a mangle.
 void fillUp(TypedRun& run) {
-  while (run.echo.size() < kMangleLength) add(run, "C", "C", {'C'});
+  while (run.echo.size() < kMangleLetters) add(run, "C", "C", {'C'});
 }
 
 // Every key one terminal sent in one mode that begins with ESC, the keys
@@ -127,7 +126,7 @@ std::vector<TypedRun> runsOf(const std::vector<RecordedKey>& rows, const Recorde
     if (row.erase != 0x7F && row.bytes.find(static_cast<char>(row.erase)) != std::string::npos) {
       continue;
     }
-    if (runs.back().echo.size() + pc->size() > kMangleLength) {
+    if (runs.back().echo.size() + pc->size() > kMangleLetters) {
       fillUp(runs.back());
       runs.emplace_back();
     }
@@ -138,15 +137,8 @@ std::vector<TypedRun> runsOf(const std::vector<RecordedKey>& rows, const Recorde
 }
 
 std::string decodedOutput(const std::string& echo) {
-  std::uint8_t mangle[kMangleLength];
-  for (int i = 0; i < kMangleLength; ++i) mangle[i] = static_cast<std::uint8_t>(echo[i]);
-  std::uint8_t name[kNameLength];
-  unmangleName(mangle, name);
-  std::string out = decoderOutput(echo, std::string(name, name + kNameLength));
-  for (const ServiceRow& service : kServiceRows) {
-    if (service.suffix == name[kNameLength - 1]) out += service.message;
-  }
-  return out;
+  const std::string decoded = decodedBytes(echo);
+  return decoderOutput(echo, decoded) + serviceLine(static_cast<unsigned char>(decoded[15]));
 }
 
 void typeRun(const TypedRun& run, const std::string& term) {

@@ -322,8 +322,8 @@ TEST_F(TypedKeys, ScreenCells) {
     // The rows from the program's first, without the blanks at their ends.
     std::string cells;
   };
-  const std::string prompt = "\nEnter the 32 characters of the mangle: ";
-  const std::string server = "\nRegistered with the Server Service [20h]\n";
+  const std::string& prompt = kDecoderPrompt;
+  const std::string server = kServerLine + "\n";
   const ScreenCase cases[] = {
       // Decoded 01h, 03h, ESC [ 2 J, 00h; echoed, Left (00h, K) and Escape.
       // The escape sequence is drawn, not obeyed, and the NUL takes a blank.
@@ -342,7 +342,7 @@ TEST_F(TypedKeys, ScreenCells) {
       {"typed name characters",
        Program::kEncoder,
        {"Escape", "f", "Ctrl+T", "Ctrl+Z", "Enter"},
-       "Enter NetBIOS name: ←f¶→\n\nMangled : BLEGBEBK" + blankPairs(12) + "\n"},
+       kEncoderPrompt + "←f¶→\n" + kMangledLabel + "BLEGBEBK" + blankPairs(12) + "\n"},
   };
   for (const ScreenCase& c : cases) {
     SCOPED_TRACE(c.name);
