@@ -255,7 +255,7 @@ class TypedKeys : public testing::Test {
     fs::remove(work / "left.txt");
     std::vector<std::string> keysyms;
     for (const std::string& key : c.keys) keysyms.push_back(keysym(key));
-    keysyms.push_back("Return");
+    keysyms.push_back(keyName(PcKey::kEnter).keysym);
     Typed typed;
     typed.problem =
         typeInto(c.program == Program::kEncoder ? "teskaro.bat" : "unteskaro.bat", keysyms);
