@@ -45,5 +45,5 @@ inline constexpr ServiceRow kServiceRows[] = {
     {"BM", 0x1C, "\nRegistered as a Domain Controller [1Ch]"},
 };
 
-// The suffix of a name padded with spaces.
+// The line of the suffix 20h, a space, which the encoder gives every name.
 inline const std::string kServerLine = kServiceRows[1].message;

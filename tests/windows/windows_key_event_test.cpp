@@ -136,8 +136,8 @@ struct ControlCharacter {
 
 constexpr ControlCharacter kControlCharacters[] = {
     {PcKey::kLeftBracket, 27}, {PcKey::kRightBracket, 29}, {PcKey::kBackslash, 28},
-    {PcKey::kSpace, ' '},      {PcKey::kTab, 0},           {PcKey::kEnter, 10},
-    {PcKey::kBackspace, 127},  {PcKey::kEscape, 27},
+    {PcKey::kSpace, ' '},      {PcKey::kEnter, 10},        {PcKey::kBackspace, 127},
+    {PcKey::kEscape, 27},
 };
 
 // The keys whose events carry a character of their own, and what they carry.
@@ -165,6 +165,8 @@ char controlCharacter(PcKey key) {
   return 0;
 }
 
+// The grey keys, which Windows marks as enhanced; without the mark the same
+// virtual keys are the keypad with Num Lock off.
 bool isGrey(PcKey key) {
   return key >= PcKey::kHome && key <= PcKey::kDelete;
 }
