@@ -139,7 +139,7 @@ TEST(TerminalInput, SettingsLeftByOthersAreClearedForTheRun) {
   JobOptions options;
   options.settings = &odd;
   TerminalJob job(UNTESKARO_PATH, options);
-  ASSERT_TRUE(job.waitFor("mangle: "));
+  ASSERT_TRUE(job.waitFor(lineOf(kDecoderPrompt)));
   // e acute, A, Enter, A: (130, A) is 10h and (13, A) C0h.
   job.type(
       "\xC3\xA9"

@@ -12,7 +12,6 @@
 
 #include "bios_reference.h"
 #include "cases.h"
-#include "mangle/mangle.h"
 #include "process.h"
 
 namespace {
@@ -343,17 +342,14 @@ TEST(Terminal, NothingButTextWhereTermRulesItOut) {
 namespace {
 
 // What unteskaro shows for 32 key codes: their echo in capitals, the 16
-// bytes they decode to, and the service when the 16th is a space.
+// bytes they decode to by the rule written out, and the line of the
+// service the 16th names.
 std::string decoderScreen(const std::string& codes) {
-  std::string mangle = codes;
-  for (char& c : mangle) c = static_cast<char>(upcaseAscii(static_cast<std::uint8_t>(c)));
-  std::string decoded;
-  for (int i = 0; i < 16; ++i) {
-    decoded +=
-        static_cast<char>(combineParts(highPart(static_cast<std::uint8_t>(mangle[2 * i])),
-                                       lowPart(static_cast<std::uint8_t>(mangle[2 * i + 1]))));
-  }
-  return runEnd(kDecoderPrompt + mangle + "\n" + decoded + (decoded[15] == ' ' ? kServerLine : ""));
+  // A scan code can be a small letter, which the echo up-cases.
+  const std::string mangle = upcased(codes);
+  const std::string decoded = decodedBytes(mangle);
+  return runEnd(decoderOutput(mangle, decoded) +
+                serviceLine(static_cast<unsigned char>(decoded[15])));
 }
 
 // unteskaro reads every code, so it shows what each key gives: 0 and the PC
