@@ -8,9 +8,17 @@
 set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: $0 posix|dos|windows VERSION FILE" >&2; exit 2; }
 platform=$1 version=$2 file=$3
+# The header of a rendered page names a Unix manual section, which means
+# nothing to a DOS or Windows user: their pages start with NAME.
 case $platform in
-  posix) ends() { cat; } ;;
-  dos | windows) ends() { sed 's/$/\r/'; } ;;
+  posix)
+    ends() { cat; }
+    header() { cat; }
+    ;;
+  dos | windows)
+    ends() { sed 's/$/\r/'; }
+    header() { sed '1,2d'; }
+    ;;
   *) echo "platform_text: no platform $platform" >&2; exit 2 ;;
 esac
 
@@ -21,7 +29,7 @@ case $file in
     # with backspaces; the footer would name the build machine's system
     # unless told otherwise.
     sed "s/^\\.ds platform posix\$/.ds platform $platform/" "$file" |
-      mandoc -T ascii -W warning,stop -I "os=teskaro $version" | sed 's/.\x08//g' | ends
+      mandoc -T ascii -W warning,stop -I "os=teskaro $version" | sed 's/.\x08//g' | header | ends
     ;;
   *)
     awk -v platform="$platform" -v version="$version" '
