@@ -256,6 +256,33 @@ TEST(Terminal, RedrawAfterAStopWithTheHelpShownIsThePromptLine) {
   stopAndContinue(SIGTSTP, {"help"});
 }
 
+// Stopped, continued in the background (bg), where it stops again as soon
+// as it reads, then brought back (fg): the line is drawn once, in front.
+TEST(Terminal, ContinuedInTheBackgroundThenInFront) {
+  TerminalJob job(TESKARO_PATH);
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt));
+  job.type("ab");
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt + "ab"));
+  job.sendSignal(SIGTSTP);
+  ASSERT_TRUE(job.waitStopped());
+  job.toBackground();
+  usleep(100 * 1000);
+  job.sendSignal(SIGCONT);
+  ASSERT_TRUE(job.waitStopped());
+  EXPECT_TRUE(job.waitForRaw(false)) << "the terminal was set from the background";
+  job.toForeground();
+  usleep(100 * 1000);
+  job.sendSignal(SIGCONT);
+  ASSERT_TRUE(job.waitForRaw(true));
+  job.type("c\r");
+  const std::string screen = kQuestions + kEncoderPrompt + "ab\r\n" + kEncoderPrompt + "ab" +
+                             onScreen(withCrLf(encoderOutput("abc ", "EBECED" + blankPairs(13))))
+                                 .substr(kEncoderPrompt.size() + 2) +
+                             "\r\n";
+  EXPECT_EQ(job.finish().out, screen);
+  expectRestored(job);
+}
+
 // A mangle pasted right behind the command, before the program has the
 // terminal, is still read whole.
 TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
