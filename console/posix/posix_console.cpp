@@ -183,6 +183,8 @@ void takeAnswers() {
   if (decoder.takeSecondaryAnswer(kind, version)) {
     secondaryAnswered = true;
     modesKnown = modesOfTerminal(kind, version);
+    const std::uint8_t keys = keysOfTerminal(kind, version);
+    if (keys != 0) decoder.setTerminalKind(keys);
     if (rawWanted != 0) askForModes();
   }
   if (questionsOut && decoder.primaryAnswered()) {

@@ -346,6 +346,31 @@ TEST(Terminal, AnswersAreNoKeys) {
   }
 }
 
+// What the terminal says it is also tells how its keys read: zutty claims
+// xterm's TERM but sends rxvt's keypad, whose ESC O p is Insert with Num
+// Lock off, where xterm's is the digit 0.
+TEST(Terminal, TheAnswerTellsHowKeysRead) {
+  struct Row {
+    const char* terminal;
+    std::string answers;
+    std::string modesOn;
+    std::string echo;
+  };
+  const Row rows[] = {
+      {"zutty 0.14", "\x1b[>64;0;0c\x1b[?64;1;9;15;21;22c", "\x1b[?2004h\x1b=", " R"},
+      {"xterm 379", kXterm.answers, kXterm.modesOn, "0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.terminal);
+    TerminalJob job(UNTESKARO_PATH);
+    ASSERT_TRUE(job.waitFor(decoderPrompt()));
+    job.type(row.answers);
+    ASSERT_TRUE(job.waitFor(decoderPrompt() + row.modesOn));
+    job.type("\x1bOp");
+    EXPECT_TRUE(job.waitFor(decoderPrompt() + row.modesOn + row.echo)) << job.output();
+  }
+}
+
 // Where TERM says the terminal takes no control sequence, or is not set, not
 // one is written; the glyphs are drawn all the same.
 TEST(Terminal, NothingButTextWhereTermRulesItOut) {
