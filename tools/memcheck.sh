@@ -16,10 +16,10 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
 # Under valgrind a program does not stop on its own raise(SIGTSTP), so the
-# stop-and-continue case runs only natively.
+# cases of a stop and a continue at the prompt run only natively.
 TESKARO_TEST_SAMPLE=1 TESKARO_TEST_WRAPPER="valgrind --tool=memcheck --error-exitcode=99 --log-file=$logs/%p.log" \
   ctest --preset default -j "$(nproc)" -R '^(Piped|Encoder|Decoder|RoundTrip|EncoderAtTerminal|DecoderAtTerminal|Terminal|TerminalInput|TerminalOutput|TypedKeys)\.' \
-  -E '^Terminal\.StopRestoresAndContinueGoesOn$'
+  -E '^(Terminal\.(StopRestoresAndContinueGoesOn|RedrawAfterAStopWithTheHelpShownIsThePromptLine|ContinuedInTheBackgroundThenInFront)|TerminalOutput\.StopAndContinueWhileBlockedWriting)$'
 
 runs=0
 bad=0

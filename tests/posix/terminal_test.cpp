@@ -368,6 +368,8 @@ TEST(Terminal, TheAnswerTellsHowKeysRead) {
     ASSERT_TRUE(job.waitFor(decoderPrompt() + row.modesOn));
     job.type("\x1bOp");
     EXPECT_TRUE(job.waitFor(decoderPrompt() + row.modesOn + row.echo)) << job.output();
+    job.type("\n");
+    EXPECT_EQ(job.finish().exitCode, 0);
   }
 }
 
