@@ -101,6 +101,23 @@ tar_folder "$stage/source/teskaro-$version" "$stage/teskaro-$version.tar.gz"
 flags() { (cd "$work" && dpkg-buildflags --get "$1"); }
 debian_flags() { CXXFLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" LDFLAGS=$(flags LDFLAGS) "$@"; }
 
+# A static build's archive, NAME.tar.gz, as the Linux platforms ship it: both
+# programs stripped by STRIP, their manual pages and the README that
+# PLATFORM's texts give, in a folder NAME.
+#   static_archive NAME BUILD STRIP PLATFORM
+static_archive() {
+  local name=$1 from=$2 strip=$3 platform=$4 program
+  local folder=$stage/static/$name
+  mkdir -p "$folder"
+  for program in teskaro unteskaro; do "$strip" -o "$folder/$program" "$from/$program"; done
+  cp "$src/encoder/teskaro.1" "$src/decoder/unteskaro.1" "$folder/"
+  text "$platform" packaging/README.in >"$folder/README"
+  chmod 644 "$folder"/*
+  chmod 755 "$folder/teskaro" "$folder/unteskaro"
+  tar_folder "$folder" "$stage/$name.tar.gz"
+  packages+=("$name.tar.gz")
+}
+
 # Each platform's packaging/<name>/release.sh makes its files in $stage and
 # names them in `packages`; the platforms run in the order of their list.
 packages=()

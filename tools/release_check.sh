@@ -67,6 +67,22 @@ cmp -s "$work/tar.list" "$work/git.list" ||
 released() {
   grep -q "  $1\$" "$dist/SHA256SUMS" || fail "SHA256SUMS lacks $1"
 }
+# A static build's archive, NAME.tar.gz, unpacked into $work/NAME: both
+# programs, their manual pages and a README, and each program statically
+# linked for the PROCESSOR that file(1) names.
+#   check_static_archive NAME PROCESSOR
+check_static_archive() {
+  local name=$1 processor=$2 program
+  tar -xzf "$dist/$name.tar.gz" -C "$work"
+  (cd "$work/$name" && find . -type f | sed 's|^\./||' | sort) >"$work/static.list"
+  printf '%s\n' README teskaro teskaro.1 unteskaro unteskaro.1 >"$work/static.expected"
+  cmp -s "$work/static.list" "$work/static.expected" ||
+    { diff "$work/static.expected" "$work/static.list" >&2; fail "$name.tar.gz has other members"; }
+  for program in teskaro unteskaro; do
+    file "$work/$name/$program" | grep -q "$processor, .*statically linked" ||
+      fail "$name/$program is not a static $processor program: $(file -b "$work/$name/$program")"
+  done
+}
 # Deflate or stored (incompressible data), the two methods that every unzip
 # reads, down to a PC's.
 check_methods() {

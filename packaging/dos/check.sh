@@ -1,7 +1,7 @@
 # This platform's part of the release check, sourced by
 # tools/release_check.sh, which gives it the release in $dist, a scratch
 # folder $work, the tracked files in $work/git.list, fail, check_methods,
-# check_type_text, released and runners.
+# check_type_text, check_static_archive, released and runners.
 # shellcheck shell=bash
 platform_check() {
   released TESKARO.ZIP

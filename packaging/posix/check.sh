@@ -1,22 +1,14 @@
 # This platform's part of the release check, sourced by
 # tools/release_check.sh, which gives it the release in $dist, a scratch
 # folder $work, the tracked files in $work/git.list, fail, check_methods,
-# check_type_text, released and runners.
+# check_type_text, check_static_archive, released and runners.
 # shellcheck shell=bash
 platform_check() {
   released "teskaro_${version}-1_amd64.deb"
   released "teskaro-$version-linux-x86_64.tar.gz"
   echo "release check: static Linux programs"
   static=teskaro-$version-linux-x86_64
-  tar -xzf "$dist/$static.tar.gz" -C "$work"
-  (cd "$work/$static" && find . -type f | sed 's|^\./||' | sort) >"$work/static.list"
-  printf '%s\n' README teskaro teskaro.1 unteskaro unteskaro.1 >"$work/static.expected"
-  cmp -s "$work/static.list" "$work/static.expected" ||
-    { diff "$work/static.expected" "$work/static.list" >&2; fail "$static.tar.gz has other members"; }
-  for program in teskaro unteskaro; do
-    file "$work/$static/$program" | grep -q 'statically linked' ||
-      fail "$static/$program is not statically linked: $(file -b "$work/$static/$program")"
-  done
+  check_static_archive "$static" x86-64
 
   echo "release check: Debian package programs"
   dpkg-deb -x "$dist/teskaro_${version}-1_amd64.deb" "$work/deb"

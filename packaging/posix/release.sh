@@ -1,7 +1,7 @@
 # This platform's release step, sourced by tools/release.sh, which gives it
 # its helpers and folders (src, stage, build, version, text, quiet,
-# tar_folder, zip_folder, debian_flags): it makes the platform's release
-# files in $stage and adds their names to `packages`.
+# tar_folder, zip_folder, debian_flags, static_archive): it makes the
+# platform's release files in $stage and adds their names to `packages`.
 # shellcheck shell=bash
 platform_release() {
   echo "release: Linux build and Debian package"
@@ -17,18 +17,11 @@ platform_release() {
   deb=teskaro_${version}-1_amd64.deb
   [ -f "$build/deb/$deb" ] || fail "cpack made no $deb"
   cp "$build/deb/$deb" "$stage/"
+  packages+=("$deb")
 
   echo "release: static Linux build"
   quiet debian_flags cmake -S "$src" -B "$build/static" --toolchain "$src/console/posix/musl-toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF
   quiet cmake --build "$build/static" -j 2 --target teskaro unteskaro
-  static=$stage/static/teskaro-$version-linux-x86_64
-  mkdir -p "$static"
-  for program in teskaro unteskaro; do strip -o "$static/$program" "$build/static/$program"; done
-  cp "$src/encoder/teskaro.1" "$src/decoder/unteskaro.1" "$static/"
-  text posix packaging/README.in >"$static/README"
-  chmod 644 "$static"/*
-  chmod 755 "$static/teskaro" "$static/unteskaro"
-  tar_folder "$static" "$stage/teskaro-$version-linux-x86_64.tar.gz"
-  packages+=("$deb" "teskaro-$version-linux-x86_64.tar.gz")
+  static_archive "teskaro-$version-linux-x86_64" "$build/static" strip posix
 }

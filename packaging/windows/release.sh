@@ -1,7 +1,7 @@
 # This platform's release step, sourced by tools/release.sh, which gives it
 # its helpers and folders (src, stage, build, version, text, quiet,
-# tar_folder, zip_folder, debian_flags): it makes the platform's release
-# files in $stage and adds their names to `packages`.
+# tar_folder, zip_folder, debian_flags, static_archive): it makes the
+# platform's release files in $stage and adds their names to `packages`.
 # shellcheck shell=bash
 platform_release() {
   echo "release: Windows build"
