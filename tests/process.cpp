@@ -222,6 +222,8 @@ TerminalJob::TerminalJob(const std::string& program, const JobOptions& options) 
     close(master_);
     close(report[0]);
     if (output[0] >= 0) close(output[0]);
+    // The session leader gets the hangup; it lives on to tell how the job ended.
+    signal(SIGHUP, SIG_IGN);
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
     const pid_t job = fork();
@@ -255,6 +257,11 @@ TerminalJob::TerminalJob(const std::string& program, const JobOptions& options) 
       }
       dup2(slave_, 2);
       if (slave_ > 2) close(slave_);
+      if (options.term != nullptr) {
+        setenv("TERM", options.term, 1);
+      } else {
+        unsetenv("TERM");
+      }
       if (options.nonBlocking) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
       if (options.closedInput) close(0);
       close(report[1]);
@@ -389,10 +396,31 @@ void TerminalJob::sendSignal(int signalNumber) const {
   kill(job_, signalNumber);
 }
 
-const std::string kModesOn = "\x1b[?2004h\x1b=\x1b[>4;2m\x1b[>1u";
-const std::string kModesAgain = "\x1b[?2004h\x1b=\x1b[>4;2m\x1b[=1;1u";
-const std::string kModesOff = "\x1b[?2004l\x1b>\x1b[>4m\x1b[<u";
-
-std::string withModes(const std::string& screen) {
-  return kModesOn + screen + kModesOff;
+void TerminalJob::hangUp() {
+  close(master_);
+  master_ = -1;
 }
+
+const std::string kQuestions = "\x1b[>c\x1b[c";
+
+std::string atSilentTerminal(const std::string& screen) {
+  return kQuestions + screen;
+}
+
+// The answers as xterm 379 and kitty 0.26.5 gave them.
+const AnsweringTerminal kXterm = {
+    "xterm",
+    "xterm",
+    "\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+    "\x1b[?2004h\x1b=\x1b[>4;2m",
+    "\x1b[?2004h\x1b=\x1b[>4;2m",
+    "\x1b[?2004l\x1b>\x1b[>4m",
+};
+const AnsweringTerminal kKitty = {
+    "kitty",
+    "xterm-kitty",
+    "\x1b[>1;4000;26c\x1b[?62;c",
+    "\x1b[?2004h\x1b=\x1b[>1u",
+    "\x1b[?2004h\x1b=\x1b[=1;1u",
+    "\x1b[?2004l\x1b>\x1b[<u",
+};

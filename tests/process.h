@@ -58,6 +58,8 @@ struct JobOptions {
   bool noFileSize = false;
   // Terminal settings in place before the program starts.
   const termios* settings = nullptr;
+  // TERM as the program finds it; nullptr: not set.
+  const char* term = "xterm";
 };
 
 // A program running as the foreground job of its own pseudo-terminal, with a
@@ -91,6 +93,9 @@ class TerminalJob {
   std::string leftover();
 
   void sendSignal(int signalNumber) const;
+  // Closes the terminal's other side, as when its window goes away: a
+  // hangup. Nothing more can be typed or read after it.
+  void hangUp();
   const std::string& output() const { return output_; }
   // With JobOptions::stdoutPipe: what has come through the pipe so far.
   const std::string& piped() const { return piped_; }
@@ -111,11 +116,22 @@ class TerminalJob {
 
 bool sameSettings(const termios& a, const termios& b);
 
-// What the programs ask of a terminal for the run (bracketed paste, the
-// application keypad, xterm's modifyOtherKeys, kitty's keyboard protocol
-// pushed), what they ask again after a continue, and how they give it back.
-extern const std::string kModesOn;
-extern const std::string kModesAgain;
-extern const std::string kModesOff;
-// Everything a terminal is sent in a run that shows `screen`.
-std::string withModes(const std::string& screen);
+// What the programs ask of every terminal whose TERM does not rule it out,
+// and everything a terminal that answers nothing is sent in a run that shows
+// `screen`.
+extern const std::string kQuestions;
+std::string atSilentTerminal(const std::string& screen);
+
+// A terminal that answers the questions as a real one did, and the modes the
+// programs then ask of it for the run, again after a continue that follows
+// a stop they could not catch, and give back.
+struct AnsweringTerminal {
+  const char* name;
+  const char* term;
+  std::string answers;
+  std::string modesOn;
+  std::string modesAgain;
+  std::string modesOff;
+};
+extern const AnsweringTerminal kXterm;
+extern const AnsweringTerminal kKitty;

@@ -100,7 +100,16 @@ void KeyDecoder::breakOff(std::uint8_t byte) {
   ground(byte);
 }
 
+bool KeyDecoder::takeSecondaryAnswer(int& kind, int& version) {
+  if (!secondaryAnswered_) return false;
+  secondaryAnswered_ = false;
+  kind = secondaryKind_;
+  version = secondaryVersion_;
+  return true;
+}
+
 void KeyDecoder::push(std::uint8_t byte) {
+  answerEnded_ = false;
   switch (state_) {
     case State::kGround:
       ground(byte);
@@ -195,6 +204,7 @@ void KeyDecoder::startCsi() {
   parameterIndex_ = 0;
   subParameter_ = false;
   private_ = false;
+  marker_ = 0;
   sawByte_ = false;
 }
 
@@ -203,6 +213,11 @@ void KeyDecoder::csi(std::uint8_t byte) {
   sawByte_ = true;
   if (first && byte == '[') {
     state_ = State::kLinuxFunction;
+  } else if (first && byte == 'O') {
+    // terminology's Alt+F1..F4 and qterminal's keypad 5: ESC [ and the SS3
+    // form after it.
+    state_ = State::kSs3;
+    parameters_[1] = 0;
   } else if (byte >= '0' && byte <= '9') {
     if (!subParameter_ && parameterIndex_ < kParameters &&
         parameters_[parameterIndex_] < kLargestParameter) {
@@ -219,6 +234,7 @@ void KeyDecoder::csi(std::uint8_t byte) {
     // rxvt ends its Shift forms with $, elsewhere an intermediate byte.
     csiFinal(byte);
   } else if (isParameter(byte) || isIntermediate(byte)) {
+    if (first) marker_ = byte;
     private_ = true;
   } else {
     breakOff(byte);
@@ -234,7 +250,18 @@ void KeyDecoder::csiFinal(std::uint8_t final) {
     pasting_ = number == kPasteStart;
     return;
   }
-  if (!private_ && final == 'u') {
+  if (final == 'c' && (marker_ == '>' || marker_ == '?')) {
+    // What the terminal answered the console's questions: no key.
+    if (marker_ == '>') {
+      secondaryAnswered_ = true;
+      secondaryKind_ = number;
+      secondaryVersion_ = parameters_[1];
+    } else {
+      primaryAnswered_ = true;
+    }
+    answerEnded_ = true;
+    if (altPrefix_) emit(kEscape);
+  } else if (!private_ && final == 'u') {
     codeKey(number, parameters_[1]);
   } else if (!private_ && final == '~' && number == kOtherKey && parameterIndex_ >= 2) {
     codeKey(parameters_[2], parameters_[1]);

@@ -45,6 +45,14 @@ class KeyDecoder {
   // True between the marks a terminal puts around pasted text.
   bool pasting() const { return pasting_; }
 
+  // A terminal's answers to the device attributes questions, which are no
+  // keys. The secondary answer's first two numbers, taken once; whether the
+  // primary answer, which a terminal gives last, has come; and whether the
+  // last byte pushed ended an answer.
+  bool takeSecondaryAnswer(int& kind, int& version);
+  bool primaryAnswered() const { return primaryAnswered_; }
+  bool answerEnded() const { return answerEnded_; }
+
  private:
   enum class State : std::uint8_t {
     kGround,
@@ -92,8 +100,14 @@ class KeyDecoder {
   int parameterIndex_ = 0;
   bool subParameter_ = false;  // after ':', until the next ';'
   bool private_ = false;       // marks such as '<' or '?': mouse reports and replies, no keys
+  std::uint8_t marker_ = 0;    // such a mark right after ESC [
   bool sawByte_ = false;       // any byte after ESC [, any number after ESC O
   bool pasting_ = false;
+  bool secondaryAnswered_ = false;
+  int secondaryKind_ = 0;
+  int secondaryVersion_ = 0;
+  bool primaryAnswered_ = false;
+  bool answerEnded_ = false;
   std::uint32_t codePoint_ = 0;
   int continuation_ = 0;       // UTF-8 continuation bytes still to come
   std::uint32_t minimum_ = 0;  // smallest code point this length may encode

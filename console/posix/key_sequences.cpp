@@ -39,6 +39,8 @@ constexpr KeySequence kSequences[] = {
     {kCsi, 'H', 0, PcKey::kHome, kNone, kAll},
     {kCsi, 'F', 0, PcKey::kEnd, kNone, kAll},
     {kCsi, 'E', 0, PcKey::kPadCenter, kNone, kAll},
+    // The Linux console's keypad 5 with Num Lock off.
+    {kCsi, 'G', 0, PcKey::kPadCenter, kNone, kAll},
     {kSs3, 'A', 0, PcKey::kUp, kNone, kAll},
     {kSs3, 'B', 0, PcKey::kDown, kNone, kAll},
     {kSs3, 'C', 0, PcKey::kRight, kNone, kAll},
@@ -250,7 +252,8 @@ std::uint8_t terminalOf(const char* term) {
   // "st", "st-256color" and the like; rxvt, rxvt-unicode, mlterm and their
   // variants.
   if (startsWith(term, "st") && (term[2] == '\0' || term[2] == '-')) return terminal::kSt;
-  if (startsWith(term, "rxvt")) return terminal::kRxvt;
+  // Eterm, rxvt's descendant, sends rxvt's keypad.
+  if (startsWith(term, "rxvt") || startsWith(term, "Eterm")) return terminal::kRxvt;
   if (startsWith(term, "mlterm")) return terminal::kMlterm;
   return terminal::kOther;
 }

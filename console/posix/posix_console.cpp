@@ -1,6 +1,9 @@
 // The console on a POSIX terminal, or on whatever else standard input is.
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +14,7 @@
 #include "console/console.h"
 #include "console/output.h"
 #include "console/posix/key_decoder.h"
+#include "console/posix/terminal_modes.h"
 
 namespace {
 
@@ -65,12 +69,35 @@ bool endsTheProgram(int signalNumber) {
   }
 }
 
+// How long a signal handler waits for a terminal that takes nothing (flow
+// control, a stalled connection) before it gives up on what it writes.
+constexpr int kHandlerWriteMs = 200;
+volatile std::sig_atomic_t inHandler = 0;
+
+// A screen left non-blocking by another program takes the bytes when it has
+// room; only a real failure (EIO, EPIPE, ENOSPC, ...) loses them. Kept out
+// of line, off the path of every write.
+[[gnu::noinline, gnu::cold]] bool waitForRoom(int milliseconds) {
+  pollfd output = {STDOUT_FILENO, POLLOUT, 0};
+  for (;;) {
+    const int ready = poll(&output, 1, milliseconds);
+    if (ready > 0) return true;
+    if (ready == 0 || errno != EINTR) return false;
+  }
+}
+
 void writeAll(const char* bytes, std::size_t count) {
   while (count > 0) {
     const ssize_t done = write(STDOUT_FILENO, bytes, count);
     if (done < 0 && errno == EINTR) continue;
+    if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+        waitForRoom(inHandler != 0 ? kHandlerWriteMs : -1)) {
+      continue;
+    }
     if (done <= 0) {
-      writeFailed = true;
+      // A handler's bytes that the terminal did not take in time are given
+      // up, not counted as the program's failure.
+      if (inHandler == 0) writeFailed = true;
       return;
     }
     bytes += done;
@@ -78,38 +105,91 @@ void writeAll(const char* bytes, std::size_t count) {
   }
 }
 
-// Asked of the terminal for the run, so that every key the PC tells apart
-// arrives distinct and a paste is marked: bracketed paste, the application
-// keypad, xterm's modifyOtherKeys, and kitty's keyboard protocol
-// (disambiguate), which is pushed at the start and popped at the end. A
-// terminal that knows none of these ignores them.
-constexpr char kModesOn[] = "\x1b[?2004h\x1b=\x1b[>4;2m\x1b[>1u";
+// In a signal handler, a write to a terminal that takes nothing must not
+// hold the program: the screen is made non-blocking for the handler's
+// writes, and its flags are put back after them.
+class HandlerWrites {
+ public:
+  HandlerWrites() : flags_(fcntl(STDOUT_FILENO, F_GETFL)) {
+    inHandler = inHandler + 1;
+    if (flags_ >= 0 && (flags_ & O_NONBLOCK) == 0)
+      fcntl(STDOUT_FILENO, F_SETFL, flags_ | O_NONBLOCK);
+  }
+  ~HandlerWrites() {
+    if (flags_ >= 0 && (flags_ & O_NONBLOCK) == 0) fcntl(STDOUT_FILENO, F_SETFL, flags_);
+    inHandler = inHandler - 1;
+  }
+  HandlerWrites(const HandlerWrites&) = delete;
+  HandlerWrites& operator=(const HandlerWrites&) = delete;
+
+ private:
+  int flags_;
+};
+
+// The modes are asked only of a terminal that says it has them: the
+// questions go out with the start, and each answer is acted on when it
+// comes among the keys, so nothing waits for a terminal that never answers.
+// The modes it has, once known; and whether they are on now.
+volatile std::sig_atomic_t modesKnown = 0;
+volatile std::sig_atomic_t modesOnNow = 0;
 // Once pushed, kitty's flags are asked again with the form that sets rather
 // than pushes, so that a continue after an uncaught stop does not stack them.
-constexpr char kModesAgain[] = "\x1b[?2004h\x1b=\x1b[>4;2m\x1b[=1;1u";
-constexpr char kModesOff[] = "\x1b[?2004l\x1b>\x1b[>4m\x1b[<u";
-volatile std::sig_atomic_t modesPushed = 0;
+volatile std::sig_atomic_t kittyPushed = 0;
+bool questionsAsked = false;
+bool questionsOut = false;
+bool secondaryAnswered = false;
+const char* termName = nullptr;
+timespec questionsAt = {};
+// How long after the questions an answer may still come at the end of a run
+// (a fast run, keys typed ahead), so that it is not left for the shell.
+constexpr int kAnswerWaitMs = 200;
 
-template <std::size_t N>
-void writeText(const char (&text)[N]) {
-  writeAll(text, N - 1);
-}
-
-// Only ever called with the keyboard a terminal, so the screen decides.
+// Again after a stop, also one that could not be caught and left them on.
 void askForModes() {
-  if (!screenIsTerminal) return;
-  if (modesPushed != 0) {
-    writeText(kModesAgain);
-  } else {
-    modesPushed = 1;
-    writeText(kModesOn);
-  }
+  if (modesKnown == 0) return;
+  char bytes[kModeBytesSize];
+  const auto modes = static_cast<std::uint8_t>(modesKnown);
+  const int count = modesOn(modes, kittyPushed != 0, bytes);
+  modesOnNow = 1;
+  if ((modes & mode::kKitty) != 0) kittyPushed = 1;
+  writeAll(bytes, static_cast<std::size_t>(count));
 }
 
 void giveBackModes() {
-  if (modesPushed == 0) return;
-  modesPushed = 0;
-  writeText(kModesOff);
+  if (modesOnNow == 0) return;
+  modesOnNow = 0;
+  kittyPushed = 0;
+  char bytes[kModeBytesSize];
+  const int count = modesOff(static_cast<std::uint8_t>(modesKnown), bytes);
+  writeAll(bytes, static_cast<std::size_t>(count));
+}
+
+void askQuestions() {
+  if (!screenIsTerminal || asksNothing(termName)) return;
+  questionsAsked = true;
+  questionsOut = true;
+  clock_gettime(CLOCK_MONOTONIC, &questionsAt);
+  writeAll(kAttributeQueries, sizeof kAttributeQueries - 1);
+}
+
+// What the terminal answered so far decides the modes; the primary answer
+// comes last, so after it no secondary one is coming.
+void takeAnswers() {
+  if (!questionsAsked) return;
+  int kind = 0;
+  int version = 0;
+  if (decoder.takeSecondaryAnswer(kind, version)) {
+    secondaryAnswered = true;
+    modesKnown = modesOfTerminal(kind, version);
+    if (rawWanted != 0) askForModes();
+  }
+  if (questionsOut && decoder.primaryAnswered()) {
+    questionsOut = false;
+    if (!secondaryAnswered) {
+      modesKnown = modesOfSilentTerminal(termName);
+      if (rawWanted != 0) askForModes();
+    }
+  }
 }
 
 // The saved settings, for as long as the program is stopped or for good.
@@ -132,7 +212,7 @@ void restoreTerminal() {
 void enterRaw() {
   terminalRaw = 1;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &rawSettings) != 0) terminalRaw = 0;
-  askForModes();
+  if (screenIsTerminal) askForModes();
 }
 
 termios makeRaw(termios settings) {
@@ -206,53 +286,72 @@ void showOutput() {
 }
 
 void onEndingSignal(int signalNumber) {
-  restoreTerminal();
+  {
+    const HandlerWrites bounded;
+    restoreTerminal();
+  }
   std::signal(signalNumber, SIG_DFL);
   // Delivered when the handler returns, so the program ends by this signal.
   std::raise(signalNumber);
 }
 
-void catchSignal(int signalNumber, void (*handler)(int), int flags = 0) {
+void onStop(int signalNumber);
+
+// One call both sets the handler and learns what was there: a signal the
+// parent chose to ignore is put back ignored, as it would be without us,
+// unless `always`. One that cannot be set (glibc keeps two for itself) is
+// left alone.
+void catchSignal(int signalNumber, void (*handler)(int), int flags = 0, bool always = false) {
   struct sigaction action = {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
+  // A continue that comes while a stop is handled waits for its end, where
+  // it is seen.
+  if (handler == onStop) sigaddset(&action.sa_mask, SIGCONT);
   action.sa_flags = SA_RESTART | flags;
-  sigaction(signalNumber, &action, nullptr);
-}
-
-// A signal the parent chose to ignore stays ignored, as it would without us.
-// One that cannot be asked about (glibc keeps two for itself) is not caught.
-bool ignored(int signalNumber) {
-  struct sigaction current = {};
-  return sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN;
-}
-
-void catchUnlessIgnored(int signalNumber, void (*handler)(int)) {
-  if (!ignored(signalNumber)) catchSignal(signalNumber, handler);
+  struct sigaction old = {};
+  if (sigaction(signalNumber, &action, &old) == 0 && !always && old.sa_handler == SIG_IGN) {
+    sigaction(signalNumber, &old, nullptr);
+  }
 }
 
 // Not blocked in its own handler (SA_NODEFER), so that raising it again
 // stops the program there and then.
 void onStop(int signalNumber) {
   const int savedErrno = errno;
-  giveBackTerminal();
-  std::signal(signalNumber, SIG_DFL);
-  std::raise(signalNumber);
-  // Here the program has been continued, and onContinue has taken the
-  // terminal again.
-  catchSignal(signalNumber, onStop, SA_NODEFER);
+  {
+    const HandlerWrites bounded;
+    giveBackTerminal();
+  }
+  // A continue sent while the terminal was being given back came after the
+  // stop, and stopping now would outlast it: the program goes on.
+  sigset_t waiting;
+  sigemptyset(&waiting);
+  if (sigpending(&waiting) != 0 || sigismember(&waiting, SIGCONT) != 1) {
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+    // Here the program has been continued, and onContinue takes the
+    // terminal again once this handler returns.
+    catchSignal(signalNumber, onStop, SA_NODEFER, true);
+  }
   errno = savedErrno;
 }
 
 // Also after a stop that could not be caught (SIGSTOP), during which a shell
 // may have put back its own settings and written over the line: the line
-// still waiting is drawn again on a fresh one, as line editors do.
+// still waiting is drawn again on a fresh one, as line editors do. Not while
+// in the background (bg): setting the terminal there stops the program again,
+// and the line is drawn once it is back in front.
 void onContinue(int /*signalNumber*/) {
   const int savedErrno = errno;
-  if (rawWanted != 0) enterRaw();
-  if (screenIsTerminal && rawWanted != 0) {
-    writeAll("\n", 1);
-    drawBytes(currentLine, lineLength);
+  const pid_t front = tcgetpgrp(STDIN_FILENO);
+  if (rawWanted != 0 && (front < 0 || front == getpgrp())) {
+    const HandlerWrites bounded;
+    enterRaw();
+    if (screenIsTerminal) {
+      writeAll("\n", 1);
+      drawBytes(currentLine, lineLength);
+    }
   }
   errno = savedErrno;
 }
@@ -295,6 +394,7 @@ std::uint8_t readTerminalKey() {
       std::uint8_t byte = 0;
       if (readByte(byte)) {
         decoder.push(byte);
+        takeAnswers();
       } else {
         inputEnded = true;
       }
@@ -312,6 +412,57 @@ void dropRestOfPaste() {
     decoder.push(byte);
     while (decoder.hasKey()) decoder.takeKey();
   }
+}
+
+// Milliseconds left, from the questions on, in which an answer may still
+// come.
+int answerWaitLeft() {
+  timespec now = {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const long elapsed =
+      (now.tv_sec - questionsAt.tv_sec) * 1000 + (now.tv_nsec - questionsAt.tv_nsec) / 1000000;
+  return elapsed >= kAnswerWaitMs ? 0 : static_cast<int>(kAnswerWaitMs - elapsed);
+}
+
+// Keys typed behind the entry that came before a late answer: the shell's,
+// put back on the terminal once it is the shell's again.
+unsigned char shellKeys[64];
+int shellKeyCount = 0;
+
+void keepForShell(const unsigned char* bytes, int count) {
+  for (int i = 0; i < count && shellKeyCount < static_cast<int>(sizeof shellKeys); ++i) {
+    shellKeys[shellKeyCount++] = bytes[i];
+  }
+}
+
+// An answer still on its way when the entry is complete (a fast run, keys
+// typed ahead) is read here, briefly, so that the shell never reads it.
+void takeLateAnswers() {
+  unsigned char key[16];
+  int keyLength = 0;
+  while (questionsOut && !decoder.primaryAnswered()) {
+    const int left = answerWaitLeft();
+    std::uint8_t byte = 0;
+    if (left == 0 || !byteArrives(left) || !readByte(byte)) break;
+    if (keyLength < static_cast<int>(sizeof key)) key[keyLength++] = byte;
+    decoder.push(byte);
+    while (decoder.hasKey()) decoder.takeKey();
+    if (decoder.answerEnded()) {
+      keyLength = 0;
+    } else if (!decoder.waiting()) {
+      keepForShell(key, keyLength);
+      keyLength = 0;
+    }
+  }
+  keepForShell(key, keyLength);
+  questionsOut = false;
+}
+
+// While the terminal is still raw, so that they are neither echoed again nor
+// changed on the way.
+void giveKeysToShell() {
+  for (int i = 0; i < shellKeyCount; ++i) ioctl(STDIN_FILENO, TIOCSTI, &shellKeys[i]);
+  shellKeyCount = 0;
 }
 
 }  // namespace
@@ -336,17 +487,19 @@ void openConsole() {
   rawSettings = makeRaw(savedSettings);
   const cc_t erase = savedSettings.c_cc[VERASE];
   decoder.setErase(erase == _POSIX_VDISABLE ? std::uint8_t{0} : std::uint8_t{erase});
-  decoder.setTerminal(std::getenv("TERM"));
+  termName = std::getenv("TERM");
+  decoder.setTerminal(termName);
 
   for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
-    if (endsTheProgram(signalNumber)) catchUnlessIgnored(signalNumber, onEndingSignal);
+    if (endsTheProgram(signalNumber)) catchSignal(signalNumber, onEndingSignal);
   }
-  if (!ignored(SIGTSTP)) catchSignal(SIGTSTP, onStop, SA_NODEFER);
-  catchSignal(SIGCONT, onContinue);
+  catchSignal(SIGTSTP, onStop, SA_NODEFER);
+  catchSignal(SIGCONT, onContinue, 0, true);
   std::atexit(restoreTerminal);
   rawWanted = 1;
   // TCSANOW, not TCSAFLUSH: keys typed ahead, such as a pasted mangle, stay.
   enterRaw();
+  askQuestions();
 }
 
 std::uint8_t readKey() {
@@ -363,7 +516,11 @@ int closeConsole() {
   writePending();
   // The shell's prompt comes back on a line of its own, as after DOS.
   if (screenIsTerminal && !atLineStart) writeAll("\n", 1);
-  if (keyboardIsTerminal) dropRestOfPaste();
+  if (keyboardIsTerminal) {
+    dropRestOfPaste();
+    takeLateAnswers();
+    giveKeysToShell();
+  }
   restoreTerminal();
   return writeFailed ? 1 : 0;
 }

@@ -217,6 +217,46 @@ TEST(KeyDecoder, ApplicationKeypadByTerm) {
   check({{"Ctrl+keypad End, mlterm", bytes("\x1bO0;5q"), {0, 0x75}}}, "mlterm");
   check({{"keypad 0 elsewhere", bytes("\x1bOp"), {'0'}}, {"keypad .", bytes("\x1bOn"), {'.'}}},
         "xterm");
+  // Eterm sends rxvt's keypad, its application keypad or not.
+  check(cursorKeys, "Eterm");
+  check(cursorKeys, "Eterm-color");
+  check({
+      {"keypad 5, the Linux console", bytes("\x1b[G"), {0, 0x4C}},
+      {"keypad 5, qterminal: SS3 after ESC [", bytes("\x1b[OE"), {0, 0x4C}},
+      {"Alt+F1, terminology: SS3 after ESC [", bytes("\x1b[O3P"), {0, 0x68}},
+      {"Alt+F4, terminology", bytes("\x1b[O3S"), {0, 0x6B}},
+      {"ESC [ O alone: unfinished", {0x1b, '[', 'O', kWait}, {0, 255}},
+  });
+}
+
+// A terminal's answers to the device attributes questions come among the
+// keys; they are no keys, and what they say is kept for the console.
+TEST(KeyDecoder, TerminalAnswersAreNoKeys) {
+  check({
+      {"secondary attributes, xterm", bytes("\x1b[>41;379;0c"), {}},
+      {"primary attributes", bytes("\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"), {}},
+      {"between two keys", bytes("a\x1b[>1;4000;26c\x1b[?62;cb"), {'a', 'b'}},
+      {"right after Escape, which stays Escape", bytes("\x1b\x1b[?6c"), {27}},
+      {"a private reply of another kind is still an unknown key", bytes("\x1b[?1;2$y"), {0, 255}},
+  });
+  KeyDecoder decoder(kErase);
+  int kind = -1;
+  int version = -1;
+  EXPECT_FALSE(decoder.takeSecondaryAnswer(kind, version));
+  for (int byte : bytes("\x1b[>1;4000;26")) decoder.push(static_cast<std::uint8_t>(byte));
+  EXPECT_FALSE(decoder.answerEnded());
+  decoder.push('c');
+  EXPECT_TRUE(decoder.answerEnded());
+  EXPECT_FALSE(decoder.primaryAnswered());
+  ASSERT_TRUE(decoder.takeSecondaryAnswer(kind, version));
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(version, 4000);
+  EXPECT_FALSE(decoder.takeSecondaryAnswer(kind, version)) << "taken once";
+  for (int byte : bytes("\x1b[?62;c")) decoder.push(static_cast<std::uint8_t>(byte));
+  EXPECT_TRUE(decoder.primaryAnswered());
+  decoder.push('x');
+  EXPECT_FALSE(decoder.answerEnded());
+  EXPECT_FALSE(decoder.hasKey() && decoder.takeKey() != 'x');
 }
 
 // st's editing keys outside the application keypad. ESC [ P is Delete
@@ -266,6 +306,8 @@ TEST(KeyDecoder, ReportedKeys) {
       {"Ctrl+Space", bytes("\x1b[32;5u"), {' '}},
       {"Ctrl+2 is Ctrl+@", bytes("\x1b[50;5u"), {0, 0x03}},
       {"keypad 0", bytes("\x1b[57399u"), {'0'}},
+      {"keypad 3", bytes("\x1b[57402u"), {'3'}},
+      {"keypad 5", bytes("\x1b[57404u"), {'5'}},
       {"keypad 9 with Num Lock", bytes("\x1b[57408;129u"), {'9'}},
       {"keypad .", bytes("\x1b[57409u"), {'.'}},
       {"keypad /", bytes("\x1b[57410u"), {'/'}},
@@ -283,6 +325,11 @@ TEST(KeyDecoder, ReportedKeys) {
       {"Left Shift alone: no PC key", bytes("\x1b[57441u"), {0, 255}},
       {"Alt+e acute", bytes("\x1b[233;3u"), {130}},
       {"Ctrl+euro sign", bytes("\x1b[8364;5u"), {254}},
+      {"! without the Shift bit", bytes("\x1b[33u"), {'!'}},
+      {"U+00A0, the first code point that maps", bytes("\x1b[160u"), {255}},
+      {"U+D7FF, the last before the surrogates", bytes("\x1b[55295u"), {254}},
+      {"U+F8FF, a private-use key", bytes("\x1b[63743u"), {0, 255}},
+      {"U+F900, the first after private use", bytes("\x1b[63744u"), {254}},
       {"a surrogate is no key", bytes("\x1b[55296u"), {0, 255}},
       {"xterm Ctrl+Enter", bytes("\x1b[27;5;13~"), {10}},
       {"xterm Shift+Enter", bytes("\x1b[27;2;13~"), {13}},
@@ -333,6 +380,16 @@ TEST(KeyDecoder, EscapeAloneAndUnknownSequences) {
       {"ESC O alone is Alt+O", {0x1b, 'O', kWait}, {0, 0x18}},
       {"ESC O 0, unfinished", {0x1b, 'O', '0', kWait}, {0, 255}},
       {"SS3 with two numbers", bytes("\x1bO1;5P"), {0, 0x5E}},
+      {"SS3 Shift+Meta+F1, a modifier of two digits", bytes("\x1bO10P"), {0, 0x68}},
+      {"SS3 Up with all four modifiers: Alt counts", bytes("\x1bO16A"), {0, 0x98}},
+      {"SS3 Meta+F1, the digit 9", bytes("\x1bO9P"), {0, 0x68}},
+      {"CSI broken off by 1Fh, a key of its own", bytes("\x1b[1\x1f"), {0, 255, 0x1F}},
+      {"/ is an intermediate byte, no Shift+F6", bytes("\x1b[3/~"), {0, 255}},
+      {"Linux console key broken off by no final", bytes("\x1b[[1"), {0, 255, '1'}},
+      {"nothing of a CSI key carries into Alt+O",
+       {0x1b, '[', 'A', 0x1b, 'O', kWait},
+       {0, 72, 0, 0x18}},
+      {"nor its modifier into an SS3 key", bytes("\x1b[1;5A\x1bOP"), {0, 0x8D, 0, 0x3B}},
       {"CSI broken off by Enter", bytes("\x1b[1\r"), {0, 255, 13}},
       {"NUL is Ctrl+@, an extended key", {0}, {0, 3}},
       {"CSI broken off by NUL: two extended keys", {0x1b, '[', 0}, {0, 255, 0, 3}},
@@ -393,6 +450,8 @@ TEST(KeyDecoder, Utf8CharactersAreOneKey) {
        {254, 'a'}},
       {"stray continuation byte", {0x80}, {254}},
       {"overlong encoding", bytes("\xE0\x80\x80"), {254}},
+      {"overlong e acute", bytes("\xE0\x83\xA9"), {254}},
+      {"C0h is no continuation byte", {0xC3, 0xC0}, {254, 254}},
       {"surrogate", bytes("\xED\xA0\x80"), {254}},
       {"byte that starts nothing", {0xFF}, {254}},
   });

@@ -87,8 +87,28 @@ TEST(TerminalEnd, SignalsTheParentIgnoredStayIgnored) {
   job.type("\r");
   const Finished run = job.finish();
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, withModes(withCrLf(encoderOutput("ab ", "EBEC" + blankPairs(14))) + "\r\n"));
+  EXPECT_EQ(run.out, atSilentTerminal(withCrLf(encoderOutput("ab ", "EBEC" + blankPairs(14))) + "\r\n"));
   expectRestored(job);
+}
+
+// `trap '' HUP; exec teskaro` in a terminal that then goes away: the input
+// has ended, so the entry ends with it, and the program goes on to its end
+// instead of asking for keys for ever. The screen has gone too, so what it
+// writes after the hangup fails.
+TEST(TerminalInput, HangupWithSighupIgnoredEndsTheEntry) {
+  for (const char* program : {TESKARO_PATH, UNTESKARO_PATH}) {
+    SCOPED_TRACE(program);
+    JobOptions options;
+    options.ignored = {SIGHUP};
+    TerminalJob job(program, options);
+    ASSERT_TRUE(job.waitFor(": "));
+    job.type("AB");
+    ASSERT_TRUE(job.waitFor(": AB"));
+    job.hangUp();
+    const Finished run = job.finish();
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 1);
+  }
 }
 
 TEST(TerminalInput, NonBlockingKeyboardStillWaitsForKeys) {
@@ -100,7 +120,7 @@ TEST(TerminalInput, NonBlockingKeyboardStillWaitsForKeys) {
   ASSERT_TRUE(job.waitFor(kEncoderPrompt + "fr"));
   job.type("ed\r");
   const Finished run = job.finish();
-  EXPECT_EQ(run.out, withModes(withCrLf(encoderOutput("fred ", kFredMangle)) + "\r\n"));
+  EXPECT_EQ(run.out, atSilentTerminal(withCrLf(encoderOutput("fred ", kFredMangle)) + "\r\n"));
   expectRestored(job);
 }
 
@@ -125,7 +145,7 @@ TEST(TerminalInput, SettingsLeftByOthersAreClearedForTheRun) {
       "A\rA" +
       blankPairs(14));
   const Finished run = job.finish();
-  EXPECT_EQ(run.out, withModes(withCrLf(kDecoderPrompt) +
+  EXPECT_EQ(run.out, atSilentTerminal(withCrLf(kDecoderPrompt) +
                                "\xC3\xA9"
                                "A\rA" +
                                blankPairs(14) + "\r\n\xE2\x96\xBA\xE2\x94\x94" +

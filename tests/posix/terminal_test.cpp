@@ -3,8 +3,12 @@
 // and is sent the UTF-8 form of each glyph that the PC screen drew.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bios_reference.h"
 #include "cases.h"
@@ -37,7 +41,7 @@ std::string decoderPrompt() {
   return withCrLf(kDecoderPrompt);
 }
 std::string runEnd(const std::string& text) {
-  return withModes(onScreen(withCrLf(text)) + "\r\n");
+  return atSilentTerminal(onScreen(withCrLf(text)) + "\r\n");
 }
 
 std::string encoderScreen(const std::string& echo, const std::string& mangle) {
@@ -168,34 +172,51 @@ TEST(DecoderAtTerminal, Utf8CharacterTakesOnePosition) {
 }
 
 TEST(Terminal, RestoredWhenEndedBySignal) {
-  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-    for (const char* program : {TESKARO_PATH, UNTESKARO_PATH}) {
-      SCOPED_TRACE(std::string(program) + " " + strsignal(signalNumber));
-      TerminalJob job(program);
-      ASSERT_TRUE(job.waitFor(": "));
-      ASSERT_TRUE(job.waitForRaw(true));
-      job.type("AB");
-      ASSERT_TRUE(job.waitFor("AB"));
-      job.sendSignal(signalNumber);
-      const Finished run = job.finish();
-      EXPECT_EQ(run.signal, signalNumber);
-      expectRestored(job);
-      // The modes asked for at the start are given back as well.
-      EXPECT_EQ(run.out.rfind(kModesOn, 0), 0u) << run.out;
-      ASSERT_GE(run.out.size(), kModesOff.size());
-      EXPECT_EQ(run.out.substr(run.out.size() - kModesOff.size()), kModesOff) << run.out;
+  for (const AnsweringTerminal* terminal : {&kXterm, &kKitty}) {
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+      for (const char* program : {TESKARO_PATH, UNTESKARO_PATH}) {
+        SCOPED_TRACE(std::string(terminal->name) + " " + program + " " + strsignal(signalNumber));
+        JobOptions options;
+        options.term = terminal->term;
+        TerminalJob job(program, options);
+        ASSERT_TRUE(job.waitFor(": "));
+        ASSERT_TRUE(job.waitForRaw(true));
+        job.type(terminal->answers);
+        ASSERT_TRUE(job.waitFor(terminal->modesOn));
+        job.type("AB");
+        ASSERT_TRUE(job.waitFor("AB"));
+        job.sendSignal(signalNumber);
+        const Finished run = job.finish();
+        EXPECT_EQ(run.signal, signalNumber);
+        expectRestored(job);
+        // The modes asked for once the terminal answered are given back as well.
+        EXPECT_EQ(run.out.rfind(kQuestions, 0), 0u) << run.out;
+        ASSERT_GE(run.out.size(), terminal->modesOff.size());
+        EXPECT_EQ(run.out.substr(run.out.size() - terminal->modesOff.size()), terminal->modesOff)
+            << run.out;
+      }
     }
   }
 }
 
 // Stopped after two keys and continued, twice: the terminal is the shell's
 // while stopped, raw again afterwards, the line still waiting is drawn again
-// on a fresh line, and the entry goes on where it was.
-void stopAndContinue(int stopSignal) {
-  TerminalJob job(TESKARO_PATH);
+// on a fresh line, and the entry goes on where it was. The modes the
+// terminal said it has are given back for the stop and asked again after it.
+// With the help text shown first, only the prompt line is drawn again.
+void stopAndContinue(int stopSignal, const std::vector<std::string>& args = {},
+                     const AnsweringTerminal& terminal = kKitty) {
+  JobOptions options;
+  options.args = args;
+  options.term = terminal.term;
+  TerminalJob job(TESKARO_PATH, options);
   ASSERT_TRUE(job.waitFor(kEncoderPrompt));
+  job.type(terminal.answers);
+  std::string screen =
+      (args.empty() ? "" : onScreen(withCrLf(kEncoderHelp))) + kEncoderPrompt + terminal.modesOn;
+  ASSERT_TRUE(job.waitFor(screen));
   job.type("ab");
-  std::string screen = kEncoderPrompt + "ab";
+  screen += "ab";
   ASSERT_TRUE(job.waitFor(screen));
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -211,17 +232,16 @@ void stopAndContinue(int stopSignal) {
     }
     job.sendSignal(SIGCONT);
     ASSERT_TRUE(job.waitForRaw(true));
-    // Given back while stopped, asked for again on the continue.
-    screen += stopSignal == SIGTSTP ? kModesOff + kModesOn : kModesAgain;
+    screen += stopSignal == SIGTSTP ? terminal.modesOff + terminal.modesOn : terminal.modesAgain;
     screen += "\r\n" + kEncoderPrompt + "ab";
     ASSERT_TRUE(job.waitFor(screen)) << job.output();
   }
   job.type("c\r");
   EXPECT_EQ(job.finish().out,
-            kModesOn + screen +
+            kQuestions + screen +
                 onScreen(withCrLf(encoderOutput("abc ", "EBECED" + blankPairs(13))))
                     .substr(kEncoderPrompt.size() + 2) +
-                "\r\n" + kModesOff);
+                "\r\n" + terminal.modesOff);
   expectRestored(job);
 }
 
@@ -233,6 +253,10 @@ TEST(Terminal, RawAgainAfterAnUncaughtStop) {
   stopAndContinue(SIGSTOP);
 }
 
+TEST(Terminal, RedrawAfterAStopWithTheHelpShownIsThePromptLine) {
+  stopAndContinue(SIGTSTP, {"help"});
+}
+
 // A mangle pasted right behind the command, before the program has the
 // terminal, is still read whole.
 TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
@@ -240,15 +264,97 @@ TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
   job.type(kFredMangle);
   const Finished run = job.finish();
   const std::string tail =
-      onScreen(withCrLf("\nFRED" + std::string(12, ' ') + kServerLine)) + "\r\n" + kModesOff;
+      onScreen(withCrLf("\nFRED" + std::string(12, ' ') + kServerLine)) + "\r\n";
   ASSERT_GE(run.out.size(), tail.size()) << run.out;
   EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
   expectRestored(job);
 }
 
+// The terminal's answers come among keys typed ahead, after the entry is
+// complete, or not at all: they are never read as keys and never left for
+// the shell, while the keys typed behind the entry are.
+TEST(Terminal, AnswersAreNoKeys) {
+  const std::string fred = kFredMangle;
+  const std::string screen = decoderPrompt() + kXterm.modesOn + fred +
+                             onScreen(withCrLf("\nFRED" + std::string(12, ' ') + kServerLine)) +
+                             "\r\n" + kXterm.modesOff;
+  {
+    SCOPED_TRACE("answers amid keys typed ahead");
+    TerminalJob job(UNTESKARO_PATH);
+    job.type(fred.substr(0, 10));
+    ASSERT_TRUE(job.waitFor(kQuestions));
+    job.type(kXterm.answers + fred.substr(10));
+    const Finished run = job.finish();
+    const std::string tail = fred.substr(10) +
+                             onScreen(withCrLf("\nFRED" + std::string(12, ' ') + kServerLine)) +
+                             "\r\n" + kXterm.modesOff;
+    ASSERT_GE(run.out.size(), tail.size()) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << run.out;
+    EXPECT_NE(run.out.find(kXterm.modesOn), std::string::npos) << run.out;
+    EXPECT_EQ(job.leftover(), "");
+  }
+  {
+    // Typed before the program had the terminal, so the line end went
+    // through the shell's settings.
+    SCOPED_TRACE("answers after the entry, behind keys for the shell");
+    TerminalJob job(UNTESKARO_PATH);
+    job.type(fred + "ls\r");
+    ASSERT_TRUE(job.waitFor(kQuestions));
+    job.type(kXterm.answers);
+    const Finished run = job.finish();
+    const std::string tail =
+        onScreen(withCrLf("\nFRED" + std::string(12, ' ') + kServerLine)) + "\r\n";
+    ASSERT_GE(run.out.size(), tail.size()) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << run.out;
+    EXPECT_EQ(job.leftover(), "ls\n");
+  }
+  {
+    SCOPED_TRACE("answered at the prompt");
+    TerminalJob job(UNTESKARO_PATH);
+    ASSERT_TRUE(job.waitFor(decoderPrompt()));
+    job.type(kXterm.answers);
+    ASSERT_TRUE(job.waitFor(decoderPrompt() + kXterm.modesOn));
+    job.type(fred);
+    EXPECT_EQ(job.finish().out, kQuestions + screen);
+    EXPECT_EQ(job.leftover(), "");
+  }
+}
+
+// Where TERM says the terminal takes no control sequence, or is not set, not
+// one is written; the glyphs are drawn all the same.
+TEST(Terminal, NothingButTextWhereTermRulesItOut) {
+  for (const char* term : {"dumb", static_cast<const char*>(nullptr), "", "linux"}) {
+    SCOPED_TRACE(term == nullptr ? "unset" : term);
+    JobOptions options;
+    options.term = term;
+    TerminalJob job(UNTESKARO_PATH, options);
+    ASSERT_TRUE(job.waitFor(decoderPrompt()));
+    // What an answering terminal would say changes nothing here.
+    job.type(kXterm.answers);
+    job.type("EGFCBLGD" + blankPairs(12));
+    const std::string out = job.finish().out;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+    EXPECT_NE(out.find("FR\u2190c"), std::string::npos) << out;
+  }
+}
+
 }  // namespace
 
 namespace {
+
+// What unteskaro shows for 32 key codes: their echo in capitals, the 16
+// bytes they decode to, and the service when the 16th is a space.
+std::string decoderScreen(const std::string& codes) {
+  std::string mangle = codes;
+  for (char& c : mangle) c = static_cast<char>(upcaseAscii(static_cast<std::uint8_t>(c)));
+  std::string decoded;
+  for (int i = 0; i < 16; ++i) {
+    decoded +=
+        static_cast<char>(combineParts(highPart(static_cast<std::uint8_t>(mangle[2 * i])),
+                                       lowPart(static_cast<std::uint8_t>(mangle[2 * i + 1]))));
+  }
+  return runEnd(kDecoderPrompt + mangle + "\n" + decoded + (decoded[15] == ' ' ? kServerLine : ""));
+}
 
 // unteskaro reads every code, so it shows what each key gives: 0 and the PC
 // scan code for a modified key, the character for a keypad key.
@@ -257,6 +363,9 @@ TEST(DecoderAtTerminal, ModifiedAndKeypadKeysGiveThePcCodes) {
     const char* why;
     std::string sent;
     std::string codes;
+    // Between the bytes of `sent`, as from a slow link: still within the
+    // wait for the rest of a sequence.
+    int gapMs = 0;
   };
   const Row rows[] = {
       {"Alt+A",
@@ -267,6 +376,7 @@ TEST(DecoderAtTerminal, ModifiedAndKeypadKeysGiveThePcCodes) {
       {"Shift+F1", "\x1b[1;2P", std::string("\0\x54", 2)},
       {"keypad Enter in application mode", "\x1bOM", "\r"},
       {"keypad 7 in application mode", "\x1bOw", "7"},
+      {"Up, its bytes 15 ms apart", "\x1b[A", std::string("\0H", 2), 15},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
@@ -274,22 +384,40 @@ TEST(DecoderAtTerminal, ModifiedAndKeypadKeysGiveThePcCodes) {
     ASSERT_TRUE(job.waitFor(decoderPrompt()));
     // Each key alone, as typed: an Escape and a letter that arrive together
     // are Alt and the letter.
-    job.type(row.sent);
+    if (row.gapMs == 0) {
+      job.type(row.sent);
+    } else {
+      for (std::size_t i = 0; i < row.sent.size(); ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(row.gapMs));
+        job.type(row.sent.substr(i, 1));
+      }
+    }
     const std::string rest = blankPairs(16).substr(row.codes.size());
     job.type(rest);
-    const Finished run = job.finish();
-    std::string decoded;
-    std::string mangle = row.codes + rest;
-    for (char& c : mangle) c = static_cast<char>(upcaseAscii(static_cast<std::uint8_t>(c)));
-    for (int i = 0; i < 16; ++i) {
-      decoded +=
-          static_cast<char>(combineParts(highPart(static_cast<std::uint8_t>(mangle[2 * i])),
-                                         lowPart(static_cast<std::uint8_t>(mangle[2 * i + 1]))));
-    }
-    EXPECT_EQ(run.out, runEnd(kDecoderPrompt + mangle + "\n" + decoded +
-                              (decoded[15] == ' ' ? kServerLine : "")));
+    EXPECT_EQ(job.finish().out, decoderScreen(row.codes + rest));
     expectRestored(job);
   }
+}
+
+// With no erase character (`stty erase undef`), no key reads as Backspace:
+// Ctrl+A, DEL, Ctrl+H and Ctrl+@ each give their own codes.
+TEST(DecoderAtTerminal, NoEraseCharacterLeavesEachKeyItsCode) {
+  termios noErase{};
+  {
+    TerminalJob probe(UNTESKARO_PATH);  // any terminal's defaults to start from
+    noErase = probe.original();
+  }
+  noErase.c_cc[VERASE] = _POSIX_VDISABLE;
+  JobOptions options;
+  options.settings = &noErase;
+  TerminalJob job(UNTESKARO_PATH, options);
+  ASSERT_TRUE(job.waitFor(decoderPrompt()));
+  job.type(std::string("\x01\x7f\b\0A", 5) + blankPairs(13));
+  EXPECT_EQ(job.finish().out, decoderScreen(std::string("\x01\x7f\b\0\x03"
+                                                        "A",
+                                                        6) +
+                                            blankPairs(13)));
+  expectRestored(job);
 }
 
 // A terminal with bracketed paste left on marks pasted text; the marks are
@@ -350,11 +478,8 @@ TEST(DecoderAtTerminal, ControlBytesNeverReachTheTerminal) {
   // F R ESC c, then 80h, FFh, 00h, BEL: the bytes of a terminal reset and more.
   job.type("EGFCBLGDIAPPAAAH" + blankPairs(8));
   const std::string out = job.finish().out;
-  ASSERT_EQ(out.rfind(kModesOn, 0), 0u) << out;
-  ASSERT_GE(out.size(), kModesOn.size() + kModesOff.size());
-  ASSERT_EQ(out.substr(out.size() - kModesOff.size()), kModesOff) << out;
-  const std::string screen =
-      out.substr(kModesOn.size(), out.size() - kModesOn.size() - kModesOff.size());
+  ASSERT_EQ(out.rfind(kQuestions, 0), 0u) << out;
+  const std::string screen = out.substr(kQuestions.size());
   EXPECT_NE(screen.find("\r\nFR\u2190c\u00c7\u00a0 \a" + std::string(8, ' ')), std::string::npos)
       << screen;
   EXPECT_EQ(screen.find('\x1b'), std::string::npos);
@@ -378,7 +503,7 @@ TEST(Output, MoreThanTheBufferBetweenTwoKeys) {
   const std::string screen = onScreen(withCrLf(longOutput()));
   ASSERT_TRUE(job.waitFor(screen)) << "not all drawn before the key read";
   job.type("k");
-  EXPECT_EQ(job.finish().out, withModes(screen + "k\r\n"));
+  EXPECT_EQ(job.finish().out, atSilentTerminal(screen + "k\r\n"));
   expectRestored(job);
 
   const Finished piped = runPiped(LONG_OUTPUT_PATH, "k");

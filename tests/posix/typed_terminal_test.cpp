@@ -150,14 +150,13 @@ std::string decodedOutput(const std::string& echo) {
 }
 
 void typeRun(const TypedRun& run, const std::string& term) {
-  // The program reads TERM from the environment it inherits.
-  setenv("TERM", term.c_str(), 1);
   std::string path = (std::filesystem::temp_directory_path() / "teskaro-recorded-XXXXXX").string();
   const int fd = mkstemp(path.data());
   ASSERT_GE(fd, 0);
   close(fd);
   JobOptions options;
   options.stdoutPath = path.c_str();
+  options.term = term.c_str();
   TerminalJob job(UNTESKARO_PATH, options);
   ASSERT_TRUE(job.waitForRaw(true));
   for (std::size_t i = 0; i < run.keys.size(); ++i) {
@@ -182,8 +181,6 @@ void typeRun(const TypedRun& run, const std::string& term) {
 TEST(TypedKeys, AsRealTerminalsSentThem) {
   const std::vector<RecordedKey> rows = recordedKeys();
   ASSERT_FALSE(rows.empty());
-  const char* const outer = std::getenv("TERM");
-  const std::string savedTerm = outer != nullptr ? outer : "";
   std::vector<std::string> done;
   for (const RecordedKey& first : rows) {
     const std::string name = first.terminal + (first.modes ? ", modes" : ", default");
@@ -195,11 +192,6 @@ TEST(TypedKeys, AsRealTerminalsSentThem) {
     // first run of each terminal and mode stands for the rest.
     const std::size_t count = sampled() ? 1 : runs.size();
     for (std::size_t i = 0; i < count; ++i) typeRun(runs[i], first.term);
-  }
-  if (outer != nullptr) {
-    setenv("TERM", savedTerm.c_str(), 1);
-  } else {
-    unsetenv("TERM");
   }
 }
 

@@ -67,6 +67,8 @@ TEST(WindowsKeyEvent, CharactersAsTheCodePageHasThem) {
       {"U+0080, not in code page 437", 0xE7, 0x80, 0, {0xFE}},
       {"keypad . on a German layout types its comma", 0x6E, ',', kNumLock, {','}},
       {"AltGr+Q on a German layout", 'Q', '@', kCtrl | keyState::kRightAlt, {'@'}},
+      {"a layout key that types a space with AltGr", '2', ' ', kCtrl | keyState::kRightAlt, {' '}},
+      {"a layout key that types a space with Ctrl+Alt", 'E', ' ', kCtrl | kAlt, {' '}},
       {"keypad 8 with Num Lock on", 0x68, '8', kNumLock, {'8'}},
       {"keypad . with Num Lock on", 0x6E, '.', kNumLock, {'.'}},
   });

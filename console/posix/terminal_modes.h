@@ -1,0 +1,42 @@
+// Which of the modes the programs use a terminal has, from what it says of
+// itself. No input or output of its own: the console sends the questions and
+// hands over the answers.
+#pragma once
+
+#include <cstdint>
+
+namespace mode {
+// Pasted text marked (bracketed paste).
+inline constexpr std::uint8_t kPaste = 1;
+// The keypad's own sequences (DECKPAM), where they tell its keys apart.
+inline constexpr std::uint8_t kKeypad = 2;
+// xterm's modifyOtherKeys, level 2: Ctrl and Alt with any key reported.
+inline constexpr std::uint8_t kOtherKeys = 4;
+// kitty's keyboard protocol, "disambiguate" pushed for the run.
+inline constexpr std::uint8_t kKitty = 8;
+}  // namespace mode
+
+// Asked at the start of a run at a terminal that may answer: the secondary
+// device attributes, which name the terminal, then the primary ones, which
+// every terminal that answers at all answers last. Both are ignored, and
+// drawn as nothing, by every terminal that does not answer.
+inline constexpr char kAttributeQueries[] = "\x1b[>c\x1b[c";
+
+// True when TERM says the terminal takes no control sequence at all, or
+// nothing is known of it: nothing but text is ever written to it.
+bool asksNothing(const char* term);
+
+// The modes of the terminal whose secondary attributes are `kind` and
+// `version` (the first two numbers of its answer).
+std::uint8_t modesOfTerminal(int kind, int version);
+
+// The modes of a terminal that answered the primary attributes but not the
+// secondary ones, by its TERM.
+std::uint8_t modesOfSilentTerminal(const char* term);
+
+// The bytes that switch `modes` on, or on again after a stop that could not
+// be caught (kitty's flags then set, not pushed a second time), or off;
+// written into `out`, which holds them all. Returns their number.
+inline constexpr int kModeBytesSize = 40;
+int modesOn(std::uint8_t modes, bool again, char (&out)[kModeBytesSize]);
+int modesOff(std::uint8_t modes, char (&out)[kModeBytesSize]);

@@ -1,0 +1,65 @@
+// print() through a writer of the test's own, in place of a platform's: the
+// bytes of each call, and the pieces they are handed on in.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/output.h"
+
+namespace {
+
+std::string written;
+std::vector<int> pieces;
+
+}  // namespace
+
+void writeOutput(const char* bytes, int count) {
+  written.append(bytes, static_cast<std::size_t>(count));
+  pieces.push_back(count);
+}
+
+namespace {
+
+void startCall() {
+  written.clear();
+  pieces.clear();
+}
+
+void expectPiecesFit() {
+  for (const int piece : pieces) {
+    EXPECT_GT(piece, 0);
+    EXPECT_LE(piece, kPrintPiece);
+  }
+}
+
+TEST(Print, PercentSignsAndBytesOfEveryValue) {
+  startCall();
+  print("%%%s 100%% %c%c%c%%", "x", 0, 0x80, 0xFF);
+  EXPECT_EQ(written, std::string("%x 100% \0\x80\xFF%", 12));
+  startCall();
+  print("%%%%");
+  EXPECT_EQ(written, "%%");
+}
+
+// Strings longer than a piece, and the piece boundary falling on each part
+// of the format: nothing is dropped, cut or repeated.
+TEST(Print, AnyLengthInPiecesThatFit) {
+  for (const int length :
+       {0, 1, kPrintPiece - 1, kPrintPiece, kPrintPiece + 1, 3 * kPrintPiece, 5000}) {
+    SCOPED_TRACE(length);
+    std::string text;
+    for (int i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+    startCall();
+    print("%s", text.c_str());
+    EXPECT_EQ(written, text);
+    expectPiecesFit();
+    startCall();
+    print("%s%%%c:%s\n", text.c_str(), 'c', text.c_str());
+    EXPECT_EQ(written, text + "%c:" + text + "\n");
+    expectPiecesFit();
+  }
+}
+
+}  // namespace
