@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "key_names.h"
 #include "process.h"
 
 namespace {
@@ -58,10 +59,6 @@ std::vector<std::uint16_t> readCp437() {
   }
   return glyphs;
 }
-
-const char* const kKeypadDigits[] = {"KP_Insert", "KP_End",   "KP_Down",  "KP_Next",
-                                     "KP_Left",   "KP_Begin", "KP_Right", "KP_Home",
-                                     "KP_Up",     "KP_Prior", "KP_Delete"};
 
 // Codes of the PC/AT enhanced keyboard that DOSBox's BIOS lacks, from IBM's
 // tables of int 16h function 10h.
@@ -132,10 +129,10 @@ std::vector<int> dosCodes(const BiosKey& key) {
 }
 
 int keypadDigitNamed(const std::string& name) {
-  for (std::size_t i = 0; i < std::size(kKeypadDigits); ++i) {
-    if (name == kKeypadDigits[i]) return static_cast<int>(i);
-  }
-  return -1;
+  const KeyName* named = keyOfKeysym(name);
+  // Only they have cursor keys of their own.
+  if (named == nullptr || named->cursorKey == 0) return -1;
+  return static_cast<int>(named->key) - static_cast<int>(PcKey::kPad0);
 }
 
 bool departsFromThePc(const BiosKey& key, std::vector<int>& codes) {

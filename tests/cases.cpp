@@ -1,34 +1,7 @@
 #include "cases.h"
 
-const std::string kEncoderPrompt = "Enter NetBIOS name: ";
-const std::string kEncoderHelp =
-    "\nTESKARO - converts a NetBIOS name into the mangle that is\n"
-    "sent across the wire when communications are established\n"
-    "with another NetBIOS machine. Note however the 16th byte of\n"
-    "is assumed to be blank - the 16th byte denotes the service\n"
-    "with which the NetBIOS name is registered - eg 03h for the\n"
-    "Messenger Service.\n\n";
-const std::string kDecoderPrompt = "\nEnter the 32 characters of the mangle: ";
-const std::string kDecoderHelp =
-    "\n\n\t\tReverse TESKARO v1.0"
-    "\n\nTakes a mangled string and converts it into a NetBIOS"
-    "\nname. Unteskaro will also list the most common services"
-    "\nthat NetBIOS names register with eg. Messenger or Server";
-const std::string kServerLine = "\nRegistered with the Server Service [20h]";
 // RFC 1001's own worked example.
 const std::string kFredMangle = "EGFCEFEECACACACACACACACACACACACA";
-
-const std::vector<ServiceRow> kServiceRows = {
-    {"AD", 0x03, "\nRegistered with the Messenger Service [03h]"},
-    {"CA", 0x20, "\nRegistered with the Server Service [20h]"},
-    {"AA", 0x00, "\nComputer BASE name or Domain [00h]"},
-    {"BL", 0x1B, "\nDomain Master Browser [1Bh]"},
-    {"BN", 0x1D, "\nMaster Browser [1Dh]"},
-    {"AG", 0x06, "\nRegistered with the Remote Access Server Service [06h]"},
-    {"BP", 0x1F, "\nRegistered with the NetDDE Service [1Fh]"},
-    {"CB", 0x21, "\nRegistered with the RAS Client Service [21h]"},
-    {"BM", 0x1C, "\nRegistered as a Domain Controller [1Ch]"},
-};
 
 std::string blankPairs(int pairs) {
   std::string out;
@@ -45,12 +18,40 @@ std::string withCrLf(const std::string& text) {
   return out;
 }
 
+std::string lineOf(const std::string& text) {
+  return text.substr(text.find_first_not_of('\n'));
+}
+
 std::string encoderOutput(const std::string& echo, const std::string& mangle) {
-  return kEncoderPrompt + echo + "\n\nMangled : " + mangle;
+  return kEncoderPrompt + echo + "\n" + kMangledLabel + mangle;
 }
 
 std::string decoderOutput(const std::string& echo, const std::string& decoded) {
   return kDecoderPrompt + echo + "\n" + decoded;
+}
+
+std::string upcased(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return text;
+}
+
+std::string decodedBytes(const std::string& mangle) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < mangle.size(); i += 2) {
+    const int high = static_cast<unsigned char>(mangle[i]) - 65;
+    const int low = static_cast<unsigned char>(mangle[i + 1]) - 65;
+    bytes += static_cast<char>((high * 16 + low) & 0xFF);
+  }
+  return bytes;
+}
+
+std::string serviceLine(int suffix) {
+  for (const ServiceRow& service : kServiceRows) {
+    if (service.suffix == suffix) return service.message;
+  }
+  return "";
 }
 
 namespace {

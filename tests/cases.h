@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "texts.h"
+
 enum class Program { kEncoder, kDecoder };
 
 struct Case {
@@ -18,27 +20,25 @@ struct Case {
 
 const std::vector<Case>& sharedCases();
 
-// Pieces of the expected output that the tests share.
-extern const std::string kEncoderPrompt;
-extern const std::string kEncoderHelp;
-extern const std::string kDecoderPrompt;
-extern const std::string kDecoderHelp;
-extern const std::string kServerLine;
+// RFC 1001's own worked example.
 extern const std::string kFredMangle;
-
-struct ServiceRow {
-  const char* pair;  // the last two letters of the mangle
-  int suffix;
-  const char* message;
-};
-extern const std::vector<ServiceRow> kServiceRows;
 
 // CA, the mangle of a space, `pairs` times.
 std::string blankPairs(int pairs);
 // The same text with every line end written as CR LF, as DOS and Windows
 // text streams and a terminal's output processing write it.
 std::string withCrLf(const std::string& text);
+// A text as a line of a screen shows it: without the line ends before it.
+std::string lineOf(const std::string& text);
 // What teskaro writes after the prompt: the echo, two line ends, the mangle.
 std::string encoderOutput(const std::string& echo, const std::string& mangle);
 // What unteskaro writes after the prompt: the echo, a line end, the bytes.
 std::string decoderOutput(const std::string& echo, const std::string& decoded);
+
+// The mangle's rules written out plainly, for expected values that the code
+// under test must not work out itself: a..z up-cased; each pair decoded as
+// (c1 - 65) * 16 + (c2 - 65), modulo 256; the service line of a suffix, or
+// nothing.
+std::string upcased(std::string text);
+std::string decodedBytes(const std::string& mangle);
+std::string serviceLine(int suffix);

@@ -10,6 +10,7 @@
 #include "bios_reference.h"
 #include "console/code_page_437.h"
 #include "console/pc_keyboard.h"
+#include "key_names.h"
 
 namespace {
 
@@ -72,78 +73,11 @@ TEST(PcKeyboard, WellKnownBiosCodes) {
   }
 }
 
-// The X names of the recorded keys that stand for one key of the table
-// whatever Num Lock says.
-struct NamedKey {
-  const char* name;
-  PcKey key;
-};
-
-constexpr NamedKey kNamedKeys[] = {
-    {"minus", PcKey::kMinus},
-    {"equal", PcKey::kEquals},
-    {"bracketleft", PcKey::kLeftBracket},
-    {"bracketright", PcKey::kRightBracket},
-    {"semicolon", PcKey::kSemicolon},
-    {"apostrophe", PcKey::kQuote},
-    {"grave", PcKey::kBackquote},
-    {"backslash", PcKey::kBackslash},
-    {"comma", PcKey::kComma},
-    {"period", PcKey::kPeriod},
-    {"slash", PcKey::kSlash},
-    {"space", PcKey::kSpace},
-    {"Tab", PcKey::kTab},
-    {"Return", PcKey::kEnter},
-    {"BackSpace", PcKey::kBackspace},
-    {"Escape", PcKey::kEscape},
-    {"Home", PcKey::kHome},
-    {"Up", PcKey::kUp},
-    {"Prior", PcKey::kPageUp},
-    {"Left", PcKey::kLeft},
-    {"Right", PcKey::kRight},
-    {"End", PcKey::kEnd},
-    {"Down", PcKey::kDown},
-    {"Next", PcKey::kPageDown},
-    {"Insert", PcKey::kInsert},
-    {"Delete", PcKey::kDelete},
-    {"KP_Multiply", PcKey::kPadStar},
-    {"KP_Add", PcKey::kPadPlus},
-    {"KP_Subtract", PcKey::kPadMinus},
-    {"KP_Divide", PcKey::kPadSlash},
-    {"KP_Enter", PcKey::kPadEnter},
-};
-
-PcKey offset(PcKey first, int n) {
-  return static_cast<PcKey>(static_cast<int>(first) + n);
-}
-
 std::uint8_t modifiersNamed(const std::string& name) {
   if (name == "shift") return modifier::kShift;
   if (name == "ctrl") return modifier::kCtrl;
   if (name == "alt") return modifier::kAlt;
   return 0;
-}
-
-bool mainKeyNamed(const std::string& name, PcKey& key) {
-  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
-    key = offset(PcKey::kA, name[0] - 'a');
-    return true;
-  }
-  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
-    key = offset(PcKey::k0, name[0] - '0');
-    return true;
-  }
-  if (name.size() > 1 && name[0] == 'F' && name[1] >= '1' && name[1] <= '9') {
-    key = offset(PcKey::kF1, std::stoi(name.substr(1)) - 1);
-    return true;
-  }
-  for (const NamedKey& named : kNamedKeys) {
-    if (name == named.name) {
-      key = named.key;
-      return true;
-    }
-  }
-  return false;
 }
 
 struct TableEntry {
@@ -157,11 +91,11 @@ struct TableEntry {
 // also the key of its own that a terminal sends.
 std::vector<TableEntry> tableEntries(const BiosKey& bios) {
   const std::uint8_t modifiers = modifiersNamed(bios.modifier);
-  PcKey key{};
-  if (mainKeyNamed(bios.key, key)) return {{key, modifiers}};
-  const int digit = keypadDigitNamed(bios.key);
-  if (digit < 0) return {};
-  key = offset(PcKey::kPad0, digit);
+  const KeyName* named = keyOfKeysym(bios.key);
+  if (named == nullptr) return {};
+  const PcKey key = named->key;
+  // The keys that stand for one key of the table whatever Num Lock says.
+  if (keypadDigitNamed(bios.key) < 0) return {{key, modifiers}};
   if (bios.numLock) return {{key, modifiers}};
   std::vector<TableEntry> entries;
   if (modifiers == 0) {

@@ -25,6 +25,9 @@ std::string unmangleOf(const std::string& mangle) {
 }
 
 // FRED is RFC 1001's own worked example; the others follow from its rule.
+// The whole-name operations are the module's interface; the programs, which
+// write each pair as it is worked out, call the pair functions below
+// instead, and their cases check the same names end to end.
 TEST(MangleName, WorkedNames) {
   struct Row {
     const char* name;
@@ -44,36 +47,36 @@ TEST(MangleName, WorkedNames) {
   }
 }
 
-TEST(MangleName, EveryByteComesBackAndUsesOnlyAtoP) {
+// The programs mangle and unmangle pair by pair with the module's half-byte
+// and part functions, so those are what the round trip goes through. The
+// letters come from RFC 1001's rule written out, not from the encoding.
+TEST(PairFunctions, EveryByteComesBackAndUsesOnlyAtoP) {
   for (int value = 0; value < 256; ++value) {
     SCOPED_TRACE(value);
-    std::uint8_t name[kNameLength];
-    std::memset(name, value, sizeof name);
-    std::uint8_t mangle[kMangleLength];
-    mangleName(name, mangle);
-    EXPECT_EQ(mangle[0], 'A' + value / 16);
-    EXPECT_EQ(mangle[1], 'A' + value % 16);
-    std::uint8_t back[kNameLength];
-    unmangleName(mangle, back);
-    EXPECT_EQ(std::memcmp(back, name, sizeof name), 0);
+    const auto byte = static_cast<std::uint8_t>(value);
+    const auto first = static_cast<std::uint8_t>('A' + value / 16);
+    const auto second = static_cast<std::uint8_t>('A' + value % 16);
+    EXPECT_EQ('A' + highHalf(byte), first);
+    EXPECT_EQ('A' + lowHalf(byte), second);
+    EXPECT_EQ(combineParts(highPart(first), lowPart(second)), value);
   }
-  EXPECT_EQ(mangleOf(std::string(1, '\x03')).substr(0, 2), "AD");
-  EXPECT_EQ(mangleOf(std::string(1, '\xFF')).substr(0, 2), "PP");
-  EXPECT_EQ(mangleOf("1").substr(0, 2), "DB");
 }
 
 // Letters outside A..P are not refused: the formula decides, with the low
 // part added whole and everything wrapping modulo 256.
-TEST(UnmangleName, PairsOutsideAtoP) {
+TEST(PairFunctions, PairsOutsideAtoP) {
   struct Row {
     const char* pair;
     int byte;
     const char* why;
   };
   const Row rows[] = {
+      {"CA", 0x20, "a space"},
+      {"AD", 0x03, "the Messenger Service's suffix"},
+      {"DB", 0x31, "the digit 1"},
+      {"PP", 0xFF, "the largest proper pair"},
       {"AZ", 0x19, "low part 25 is not cut to four bits"},
       {"QA", 0x00, "(81 - 65) * 16 = 256 wraps to 0"},
-      {"PP", 0xFF, "the largest proper pair"},
       {"aa", 0x20, "lower case is not upcased here: (32 * 16 + 32) mod 256"},
       {"\x0A"
        "A",
@@ -82,8 +85,9 @@ TEST(UnmangleName, PairsOutsideAtoP) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
-    const std::string mangle = std::string(row.pair) + std::string(30, 'A');
-    EXPECT_EQ(static_cast<unsigned char>(unmangleOf(mangle)[0]), row.byte);
+    const auto first = static_cast<std::uint8_t>(row.pair[0]);
+    const auto second = static_cast<std::uint8_t>(row.pair[1]);
+    EXPECT_EQ(combineParts(highPart(first), lowPart(second)), row.byte);
   }
 }
 

@@ -357,14 +357,19 @@ bool TerminalJob::waitStopped(int timeoutMs) {
   return eventually(timeoutMs, [&] { return processState(job_) == "T"; });
 }
 
+bool TerminalJob::endsUnread(int timeoutMs) {
+  reaped_ = eventually(timeoutMs, [&] { return waitpid(leader_, &status_, WNOHANG) == leader_; });
+  return reaped_;
+}
+
 Finished TerminalJob::finish(int timeoutMs) {
   Finished result;
-  int status = 0;
-  const bool ended = eventually(timeoutMs, [&] {
-    drain(1);
-    return waitpid(leader_, &status, WNOHANG) == leader_;
-  });
+  const bool ended = reaped_ || eventually(timeoutMs, [&] {
+                       drain(1);
+                       return waitpid(leader_, &status_, WNOHANG) == leader_;
+                     });
   if (!ended) return result;
+  const int status = status_;
   leader_ = -1;
   drain(20);
   result.out = output_;

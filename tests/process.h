@@ -87,6 +87,9 @@ class TerminalJob {
   bool waitForRaw(bool raw, int timeoutMs = 5000);
   // Waits for the job to end and gives everything it wrote.
   Finished finish(int timeoutMs = 10000);
+  // Waits for the job to end without reading a byte of what it writes, as a
+  // terminal that has stalled; false on timeout.
+  bool endsUnread(int timeoutMs);
   // True once the job is stopped (state T).
   bool waitStopped(int timeoutMs = 5000);
   // Bytes still waiting on the terminal for whoever reads it next.
@@ -109,6 +112,8 @@ class TerminalJob {
   pid_t leader_ = -1;  // plays the shell
   pid_t job_ = -1;     // the program
   int pipe_ = -1;      // read end of the output pipe, if any
+  bool reaped_ = false;
+  int status_ = 0;
   termios original_{};
   std::string output_;
   std::string piped_;

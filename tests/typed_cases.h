@@ -11,8 +11,9 @@
 // Key names:
 // - one printable ASCII character: the key that types it (a capital letter
 //   with Shift);
-// - "Enter", "Backspace", "Tab", "Escape", "Delete", "Up", "F1", "F12";
-// - "KP_Up": the keypad's 8 with Num Lock off;
+// - a key's name in tests/key_names.h: "Enter", "Backspace", "Tab",
+//   "Escape", "Delete", "Up", "F1", "F12";
+// - "KP_Up": the keypad's 8 with Num Lock off, by its X keysym;
 // - "Ctrl+C", "Ctrl+J", "Ctrl+S", "Ctrl+Z", "Ctrl+@", "Alt+A", "Alt+B";
 // - "é", "α": characters a PC typed with Alt and the keypad (130 and 224).
 // Each name stands for a key recorded from a real BIOS

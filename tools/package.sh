@@ -37,7 +37,7 @@ trap 'rm -rf "$prefix"' EXIT
 echo "package: cmake --install"
 cmake --install build/default --prefix "$prefix" >/dev/null
 for file in bin/teskaro bin/unteskaro share/man/man1/teskaro.1 share/man/man1/unteskaro.1 \
-  share/doc/teskaro/README.md; do
+  share/doc/teskaro/README; do
   [ -f "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
 [ -x "$prefix/bin/teskaro" ] && [ -x "$prefix/bin/unteskaro" ]

@@ -26,7 +26,8 @@ case $file in
     # with backspaces; the footer would name the build machine's system
     # unless told otherwise.
     sed "s/^\\.ds platform [a-z0-9-]*\$/.ds platform $text_platform/" "$file" |
-      mandoc -T ascii -W warning,stop -I "os=teskaro $version" | sed 's/.\x08//g' | text_render
+      mandoc -T ascii -W warning,stop -I "os=teskaro $version" | sed 's/.\x08//g' | page_header |
+      text_render
     ;;
   *)
     awk -v platform="$text_platform" -v version="$version" '

@@ -61,6 +61,8 @@ elif [ -f "$root/MANIFEST" ]; then
     fail "the files above are not as the source archive of $commit had them"
   (cd "$root" && tail -n +2 MANIFEST | cut -c 67- | tar -c --no-recursion -T - MANIFEST) |
     tar -x -C "$src"
+elif [ -e "$root/.git" ]; then
+  fail "a clone is built with git, which does not run here (Debian package git)"
 else
   fail "needs a git clone of teskaro, or its unpacked source archive"
 fi

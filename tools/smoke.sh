@@ -4,10 +4,12 @@
 # shellcheck shell=bash
 smoke() {
   local folder=$1 program keys expected got
-  local cases
-  cases="$(dirname "${BASH_SOURCE[0]}")/../tests/smoke_cases.txt"
+  local tests
+  tests="$(dirname "${BASH_SOURCE[0]}")/../tests"
+  source "$tests/texts.sh"
   while IFS=$'\t' read -r program keys expected; do
     case $program in '#'* | '') continue ;; esac
+    expected=$(expand_texts "$expected")
     # shellcheck disable=SC2059 # the fields are printf formats
     got=$(printf "$keys" | "$folder/$program" | od -An -c)
     # shellcheck disable=SC2059
@@ -17,5 +19,5 @@ smoke() {
       return 1
     }
     echo "smoke: $folder/$program ok"
-  done <"$cases"
+  done <"$tests/smoke_cases.txt"
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "dos_box.h"
 #include "process.h"
 
@@ -52,30 +53,32 @@ std::vector<std::string> echoLines(int count) {
 // Row by row what a PC's screen shows, worked out by hand from the prompt,
 // the echo and the decoded bytes.
 const std::vector<ScreenCase>& screenCases() {
+  // The service line, the prompt and 15 keys on one row, which wraps once.
+  static const std::string wrapped = lineOf(serviceLine(0x06)) + kEncoderPrompt + "ABCDEFGHIJKLMNO";
   static const std::vector<ScreenCase> cases = {
       {"ESC [2J decoded is drawn, not obeyed: the lines above stay",
        {"ECHO above"},
        {{"UNTESKAR.COM", "BLFLDCEKCACACACACACACACACACACACA"}},
-       {"above", "", "Enter the 32 characters of the mangle: BLFLDCEKCACACACACACACACACACACACA",
-        "\x1b[2J", "Registered with the Server Service [20h]"},
+       {"above", "", lineOf(kDecoderPrompt) + "BLFLDCEKCACACACACACACACACACACACA", "\x1b[2J",
+        lineOf(kServerLine)},
        4,
-       40},
+       static_cast<int>(lineOf(kServerLine).size())},
       {"ESC c decoded is drawn, not obeyed: the screen is not reset",
        {"ECHO above"},
        {{"UNTESKAR.COM", "EGFCBLGDCACACACACACACACACACACACA"}},
-       {"above", "", "Enter the 32 characters of the mangle: EGFCBLGDCACACACACACACACACACACACA",
+       {"above", "", lineOf(kDecoderPrompt) + "EGFCBLGDCACACACACACACACACACACACA",
         "FR\x1b"
         "c",
-        "Registered with the Server Service [20h]"},
+        lineOf(kServerLine)},
        4,
-       40},
+       static_cast<int>(lineOf(kServerLine).size())},
       // W NUL A TAB B BS C BEL, six spaces, CR and X: the NUL a blank cell,
       // the tab to column 8, the backspace onto B, the bell nothing at all,
       // and the carriage return back to the start, where X overwrites W.
       {"only BEL, BS, TAB, LF and CR act; NUL is a blank cell",
        {},
        {{"UNTESKAR.COM", "FHAAEBAJECAIEDAHCACACACACACAANFI"}},
-       {"", "Enter the 32 characters of the mangle: FHAAEBAJECAIEDAHCACACACACACAANFI", "X A     C"},
+       {"", lineOf(kDecoderPrompt) + "FHAAEBAJECAIEDAHCACACACACACAANFI", "X A     C"},
        2,
        1},
       // Escape, x and Enter as the PC keyboard gives them (scan codes 01h,
@@ -83,9 +86,9 @@ const std::vector<ScreenCase>& screenCases() {
       {"Escape typed shows its glyph and the next key's echo beside it",
        {},
        {{"TESKARO.COM", "\x1b\x01x\x2d\r\x1c", true}},
-       {"Enter NetBIOS name: \x1bx", "", "Mangled : BLFICACACACACACACACACACACACACACA"},
+       {kEncoderPrompt + "\x1bx", "", lineOf(kMangledLabel) + "BLFICACACACACACACACACACACACACACA"},
        2,
-       42},
+       static_cast<int>(lineOf(kMangledLabel).size()) + 32},
       // The decoder ends at column 54 of the bottom row; the encoder's prompt
       // and six keys fill it to its end, the seventh key wraps and scrolls
       // the screen, and the two line ends scroll it twice more.
@@ -111,14 +114,14 @@ const std::vector<ScreenCase>& screenCases() {
         "LINE 20",
         "LINE 21",
         "",
-        "Enter the 32 characters of the mangle: FHEPFCELEHFCEPFFFACACACACACACAAG",
+        lineOf(kDecoderPrompt) + "FHEPFCELEHFCEPFFFACACACACACACAAG",
         "WORKGROUP      \x06",
-        "Registered with the Remote Access Server Service [06h]Enter NetBIOS name: ABCDEF",
-        "GHIJKLMNO",
+        wrapped.substr(0, kColumns),
+        wrapped.substr(kColumns),
         "",
-        "Mangled : EBECEDEEEFEGEHEIEJEKELEMENEOEPCA"},
+        lineOf(kMangledLabel) + "EBECEDEEEFEGEHEIEJEKELEMENEOEPCA"},
        24,
-       42},
+       static_cast<int>(lineOf(kMangledLabel).size()) + 32},
   };
   return cases;
 }

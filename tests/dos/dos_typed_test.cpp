@@ -11,6 +11,7 @@
 
 #include "console/pc_keyboard.h"
 #include "dos_box.h"
+#include "key_names.h"
 #include "process.h"
 #include "typed_cases.h"
 
@@ -24,29 +25,16 @@ struct BiosKey {
   std::uint8_t scan;
 };
 
-struct NamedKey {
-  const char* name;
-  PcKey key;
-};
-
-constexpr NamedKey kNamedKeys[] = {
-    {"Enter", PcKey::kEnter},   {"Backspace", PcKey::kBackspace},
-    {"Tab", PcKey::kTab},       {"Escape", PcKey::kEscape},
-    {"Delete", PcKey::kDelete}, {"Up", PcKey::kUp},
-    {"F1", PcKey::kF1},         {"F12", PcKey::kF12},
-};
-
 bool isGrey(PcKey key) {
   return key >= PcKey::kHome && key <= PcKey::kDelete;
 }
 
 bool pcKeyOf(const std::string& name, PcKey& key, bool& shifted) {
-  for (const NamedKey& named : kNamedKeys) {
-    if (name == named.name) {
-      key = named.key;
-      shifted = false;
-      return true;
-    }
+  // A name of one character is the key that types it.
+  if (const KeyName* named = name.size() > 1 ? keyNamed(name) : nullptr) {
+    key = named->key;
+    shifted = false;
+    return true;
   }
   return name.size() == 1 && keyOfCharacter(static_cast<std::uint8_t>(name[0]), key, shifted);
 }

@@ -20,7 +20,7 @@ struct Model {
 Model model(bool help, const std::uint8_t* keys, std::size_t size) {
   Model m;
   if (help) m.out += kEncoderHelp;
-  m.out += "Enter NetBIOS name: ";
+  m.out += kEncoderPrompt;
   int name[16];
   for (int& byte : name) byte = ' ';
   for (int i = 0; i < 15; ++i) {
@@ -34,7 +34,7 @@ Model model(bool help, const std::uint8_t* keys, std::size_t size) {
     }
     m.out += static_cast<char>(key);
   }
-  m.out += "\n\nMangled : ";
+  m.out += "\n" + kMangledLabel;
   for (int byte : name) {
     if (byte >= 'a' && byte <= 'z') byte -= 32;
     if ((byte >= 128 ? byte - 256 : byte) < 19) byte = 32;

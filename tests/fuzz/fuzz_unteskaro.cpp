@@ -10,13 +10,6 @@ int unteskaroMain(int argc, char** argv);
 
 namespace {
 
-const char* service(int suffix) {
-  for (const ServiceRow& row : kServiceRows) {
-    if (row.suffix == suffix) return row.message;
-  }
-  return "";
-}
-
 struct Model {
   std::string out;
   std::size_t keysRead = 0;
@@ -27,7 +20,7 @@ struct Model {
 Model model(bool help, const std::uint8_t* keys, std::size_t size) {
   Model m;
   if (help) m.out += kDecoderHelp;
-  m.out += "\nEnter the 32 characters of the mangle: ";
+  m.out += kDecoderPrompt;
   int letters[32];
   int typed = 0;
   while (typed < 32) {
@@ -46,7 +39,7 @@ Model model(bool help, const std::uint8_t* keys, std::size_t size) {
     last = (((letters[2 * i] - 65) * 16) + (letters[2 * i + 1] - 65)) & 0xFF;
     m.out += static_cast<char>(last);
   }
-  m.out += service(last);
+  m.out += serviceLine(last);
   return m;
 }
 

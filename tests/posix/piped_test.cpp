@@ -116,15 +116,12 @@ TEST(RoundTrip, EncoderThenDecoder) {
   for (const char* name : names) {
     SCOPED_TRACE(name);
     const std::string encoded = runPiped(TESKARO_PATH, std::string(name) + "\r").out;
-    const size_t at = encoded.find("Mangled : ");
+    const size_t at = encoded.find(kMangledLabel);
     ASSERT_NE(at, std::string::npos);
-    const std::string mangle = encoded.substr(at + 10);
+    const std::string mangle = encoded.substr(at + kMangledLabel.size());
     ASSERT_EQ(mangle.size(), 32u);
 
-    std::string upper(name);
-    for (char& c : upper) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
+    std::string upper = upcased(name);
     upper.resize(16, ' ');
     EXPECT_EQ(runPiped(UNTESKARO_PATH, mangle).out, decoderOutput(mangle, upper + kServerLine));
   }
@@ -134,8 +131,37 @@ TEST(RoundTrip, EncoderThenDecoder) {
 
 namespace {
 
-// A field of tests/smoke_cases.txt as the bytes printf makes of it.
-std::string unescaped(const std::string& format) {
+// tests/texts.sh, beside the smoke cases.
+std::string textsScript() {
+  const std::string cases = TESKARO_SMOKE_CASES;
+  return cases.substr(0, cases.rfind('/')) + "/texts.sh";
+}
+
+// A function of tests/texts.sh on one argument, as bash runs it.
+std::string shellTexts(const std::string& function, const std::string& argument) {
+  return runPiped("bash", "",
+                  {"-c", "source \"$0\" && " + function + " \"$1\"", textsScript(), argument})
+      .out;
+}
+
+// The shell tests take the programs' texts from the same header as these
+// tests, through a reader of their own.
+TEST(Texts, TheShellReadsTheSameTexts) {
+  const std::pair<const char*, const std::string&> texts[] = {
+      {"kEncoderHelp", kEncoderHelp},     {"kEncoderPrompt", kEncoderPrompt},
+      {"kMangledLabel", kMangledLabel},   {"kDecoderHelp", kDecoderHelp},
+      {"kDecoderPrompt", kDecoderPrompt},
+  };
+  for (const auto& [name, text] : texts) EXPECT_EQ(shellTexts("text", name), text) << name;
+  for (const ServiceRow& service : kServiceRows) {
+    EXPECT_EQ(shellTexts("text", service.pair), service.message) << service.pair;
+  }
+}
+
+// A field of tests/smoke_cases.txt as the bytes printf makes of it, its
+// texts put in by tests/texts.sh.
+std::string unescaped(const std::string& field) {
+  const std::string format = shellTexts("expand_texts", field);
   std::string bytes;
   for (size_t i = 0; i < format.size(); ++i) {
     if (format[i] != '\\' || i + 1 == format.size()) {

@@ -6,6 +6,9 @@
 // Usage: record_terminal_keys OUTPUT [modes]
 // OUTPUT.term gets the terminal's TERM and erase character once the modes
 // are on: the sign for the script to start typing.
+//
+// record_terminal_keys --keysyms prints each key's name in the table and the
+// X keysym that xdotool types for it, a line each, tab-separated.
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "tests/key_names.h"
 
 namespace {
 
@@ -35,6 +40,12 @@ void writeString(int fd, const char* text) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
+  if (std::strcmp(argv[1], "--keysyms") == 0) {
+    for (const KeyName& key : kKeyNames) {
+      if (*key.name != '\0') std::printf("%s\t%s\n", key.name, key.keysym);
+    }
+    return 0;
+  }
   const bool modes = argc > 2 && std::strcmp(argv[2], "modes") == 0;
   termios saved{};
   if (tcgetattr(STDIN_FILENO, &saved) != 0) return 2;

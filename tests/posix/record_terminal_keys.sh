@@ -23,7 +23,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-g++ -std=c++20 -O1 -o "$work/recorder" tests/posix/record_terminal_keys.cpp
+g++ -std=c++20 -O1 -I. -o "$work/recorder" tests/posix/record_terminal_keys.cpp
+# The X keysym of each key name, from the tests' table of key names.
+declare -A keysyms
+while IFS=$'\t' read -r name keysym; do keysyms[$name]=$keysym; done < <("$work/recorder" --keysyms)
 
 # The display: a free one, kept between clients so that each terminal finds
 # the same keyboard.
@@ -107,30 +110,7 @@ keysym() {
     esac
     name=${name#*+}
   done
-  case $name in
-    PageUp) key=Prior ;;
-    PageDown) key=Next ;;
-    Backspace) key=BackSpace ;;
-    Enter) key=Return ;;
-    Space) key=space ;;
-    KP_0) key=KP_Insert ;;
-    KP_1) key=KP_End ;;
-    KP_2) key=KP_Down ;;
-    KP_3) key=KP_Next ;;
-    KP_4) key=KP_Left ;;
-    KP_5) key=KP_Begin ;;
-    KP_6) key=KP_Right ;;
-    KP_7) key=KP_Home ;;
-    KP_8) key=KP_Up ;;
-    KP_9) key=KP_Prior ;;
-    KP_Dot) key=KP_Delete ;;
-    KP_Slash) key=KP_Divide ;;
-    KP_Star) key=KP_Multiply ;;
-    KP_Minus) key=KP_Subtract ;;
-    KP_Plus) key=KP_Add ;;
-    [A-Z]) key=${name,,} ;;
-    *) key=$name ;;
-  esac
+  key=${keysyms[$name]:-$name}
   echo "$mods$key"
 }
 

@@ -8,6 +8,20 @@ unteskaro=$2
 command -v tmux >/dev/null || { echo "screen test: tmux is missing (Debian package tmux)" >&2; exit 1; }
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
+source "$(dirname "$0")/../texts.sh"
+# The texts as lines of the screen: without the line ends before them, and
+# as the screen keeps a line, without spaces at its end.
+screen_text() {
+  local bytes
+  bytes=$(text "$1")
+  bytes=${bytes#$'\n'}
+  printf '%s' "${bytes%% }"
+}
+encoder_prompt=$(text kEncoderPrompt)
+decoder_prompt=$(screen_text kDecoderPrompt)
+mangled=$(screen_text kMangledLabel)
+server=$(screen_text CA)
+
 socket="teskaro-screen-$$"
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 trap 'tm kill-server 2>/dev/null || true' EXIT
@@ -50,26 +64,26 @@ fresh() {
 await_prompt
 fresh
 tm send-keys "echo above; $teskaro" Enter
-await 'Enter NetBIOS name:'
+await "$(screen_text kEncoderPrompt)"
 # One key at a time, so that each Escape is a key of its own.
 tm send-keys A B
-await 'name: AB'
+await "${encoder_prompt}AB"
 tm send-keys Escape
 await 'AB←'
 tm send-keys c Escape
 await 'AB←c←'
 tm send-keys M Enter
-await 'Mangled : '
+await "$mangled"
 expect_line 'above'
-expect_line 'Enter NetBIOS name: AB←c←M'
-expect_line 'Mangled : EBECBLEDBLENCACACACACACACACACACA'
+expect_line "${encoder_prompt}AB←c←M"
+expect_line "$mangled EBECBLEDBLENCACACACACACACACACACA"
 # The shell's prompt is back on a line of its own.
 expect_line '$'
 
 decode() {
   fresh
   tm send-keys "echo above; printf '$1' | $unteskaro" Enter
-  await "mangle: $1"
+  await "$decoder_prompt $1"
   await_prompt
   expect_line 'above'
   expect_line "$2"
@@ -88,12 +102,12 @@ decode PAPBPCPDPEPFPGPHPIPJPKPLPMPNPOPP "$(printf '≡±≥≤⌠⌡÷≈°∙·
 # otherwise run. A command typed after the entry still reaches the shell.
 fresh
 tm send-keys "echo above; $unteskaro" Enter
-await 'mangle:'
+await "$decoder_prompt"
 tm set-buffer "FHEPFCELEHFCEPFFFACACACACACACACA
 echo LEFT''OVER
 "
 tm paste-buffer -p
-await 'Registered with the Server Service [20h]'
+await "$server"
 await_prompt
 tm send-keys "echo after" Enter
 await -x 'after'
@@ -105,7 +119,7 @@ if screen | grep -qxF LEFTOVER; then
 fi
 fresh
 tm send-keys "$unteskaro" Enter
-await 'mangle:'
+await "$decoder_prompt"
 tm send-keys "FHEPFCELEHFCEPFFFACACACACACACACAecho typed" Enter
 await -x 'typed'
 expect_line 'WORKGROUP'

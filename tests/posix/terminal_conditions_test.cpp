@@ -87,7 +87,8 @@ TEST(TerminalEnd, SignalsTheParentIgnoredStayIgnored) {
   job.type("\r");
   const Finished run = job.finish();
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, atSilentTerminal(withCrLf(encoderOutput("ab ", "EBEC" + blankPairs(14))) + "\r\n"));
+  EXPECT_EQ(run.out,
+            atSilentTerminal(withCrLf(encoderOutput("ab ", "EBEC" + blankPairs(14))) + "\r\n"));
   expectRestored(job);
 }
 
@@ -138,7 +139,7 @@ TEST(TerminalInput, SettingsLeftByOthersAreClearedForTheRun) {
   JobOptions options;
   options.settings = &odd;
   TerminalJob job(UNTESKARO_PATH, options);
-  ASSERT_TRUE(job.waitFor("mangle: "));
+  ASSERT_TRUE(job.waitFor(lineOf(kDecoderPrompt)));
   // e acute, A, Enter, A: (130, A) is 10h and (13, A) C0h.
   job.type(
       "\xC3\xA9"
@@ -146,10 +147,10 @@ TEST(TerminalInput, SettingsLeftByOthersAreClearedForTheRun) {
       blankPairs(14));
   const Finished run = job.finish();
   EXPECT_EQ(run.out, atSilentTerminal(withCrLf(kDecoderPrompt) +
-                               "\xC3\xA9"
-                               "A\rA" +
-                               blankPairs(14) + "\r\n\xE2\x96\xBA\xE2\x94\x94" +
-                               std::string(14, ' ') + withCrLf(kServerLine) + "\r\n"));
+                                      "\xC3\xA9"
+                                      "A\rA" +
+                                      blankPairs(14) + "\r\n\xE2\x96\xBA\xE2\x94\x94" +
+                                      std::string(14, ' ') + withCrLf(kServerLine) + "\r\n"));
   expectRestored(job);
 }
 

@@ -7,60 +7,9 @@
 
 #include "console/code_page_437.h"
 #include "console/pc_keyboard.h"
+#include "key_names.h"
 
 namespace {
-
-struct Named {
-  const char* name;
-  PcKey key;
-};
-
-// Key names of the table that are no single letter or digit.
-constexpr Named kNamedKeys[] = {
-    {"F1", PcKey::kF1},
-    {"F2", PcKey::kF2},
-    {"F3", PcKey::kF3},
-    {"F4", PcKey::kF4},
-    {"F5", PcKey::kF5},
-    {"F6", PcKey::kF6},
-    {"F7", PcKey::kF7},
-    {"F8", PcKey::kF8},
-    {"F9", PcKey::kF9},
-    {"F10", PcKey::kF10},
-    {"F11", PcKey::kF11},
-    {"F12", PcKey::kF12},
-    {"Home", PcKey::kHome},
-    {"End", PcKey::kEnd},
-    {"PageUp", PcKey::kPageUp},
-    {"PageDown", PcKey::kPageDown},
-    {"Insert", PcKey::kInsert},
-    {"Delete", PcKey::kDelete},
-    {"Up", PcKey::kUp},
-    {"Down", PcKey::kDown},
-    {"Left", PcKey::kLeft},
-    {"Right", PcKey::kRight},
-    {"Escape", PcKey::kEscape},
-    {"Tab", PcKey::kTab},
-    {"Backspace", PcKey::kBackspace},
-    {"Enter", PcKey::kEnter},
-    {"Space", PcKey::kSpace},
-    {"KP_0", PcKey::kPad0},
-    {"KP_1", PcKey::kPad1},
-    {"KP_2", PcKey::kPad2},
-    {"KP_3", PcKey::kPad3},
-    {"KP_4", PcKey::kPad4},
-    {"KP_5", PcKey::kPad5},
-    {"KP_6", PcKey::kPad6},
-    {"KP_7", PcKey::kPad7},
-    {"KP_8", PcKey::kPad8},
-    {"KP_9", PcKey::kPad9},
-    {"KP_Dot", PcKey::kPadDot},
-    {"KP_Slash", PcKey::kPadSlash},
-    {"KP_Star", PcKey::kPadStar},
-    {"KP_Minus", PcKey::kPadMinus},
-    {"KP_Plus", PcKey::kPadPlus},
-    {"KP_Enter", PcKey::kPadEnter},
-};
 
 // The keys that Num Lock turns into cursor keys, as Shift does for a moment.
 bool numLockKey(PcKey key) {
@@ -110,22 +59,9 @@ std::vector<int> codesOfKey(const std::string& name, bool numLock) {
     }
   }
   if (const auto code = characterCode(rest)) return {*code};
-  PcKey key = PcKey::kSpace;
-  bool known = false;
-  if (rest.size() == 1 && rest[0] >= 'A' && rest[0] <= 'Z') {
-    key = static_cast<PcKey>(static_cast<int>(PcKey::kA) + (rest[0] - 'A'));
-    known = true;
-  } else if (rest.size() == 1 && rest[0] >= '0' && rest[0] <= '9') {
-    key = static_cast<PcKey>(static_cast<int>(PcKey::k0) + (rest[0] - '0'));
-    known = true;
-  }
-  for (const Named& named : kNamedKeys) {
-    if (rest == named.name) {
-      key = named.key;
-      known = true;
-    }
-  }
-  if (!known) return {};
+  const KeyName* named = keyNamed(rest);
+  if (named == nullptr) return {};
+  const PcKey key = named->key;
   if (!numLock && numLockKey(key)) modifiers ^= modifier::kShift;
   const PcCode code = pcCode(key, modifiers);
   if (code.extended()) return {0, code.scan};

@@ -12,7 +12,6 @@
 
 #include "bios_reference.h"
 #include "cases.h"
-#include "mangle/mangle.h"
 #include "process.h"
 
 namespace {
@@ -343,17 +342,14 @@ TEST(Terminal, NothingButTextWhereTermRulesItOut) {
 namespace {
 
 // What unteskaro shows for 32 key codes: their echo in capitals, the 16
-// bytes they decode to, and the service when the 16th is a space.
+// bytes they decode to by the rule written out, and the line of the
+// service the 16th names.
 std::string decoderScreen(const std::string& codes) {
-  std::string mangle = codes;
-  for (char& c : mangle) c = static_cast<char>(upcaseAscii(static_cast<std::uint8_t>(c)));
-  std::string decoded;
-  for (int i = 0; i < 16; ++i) {
-    decoded +=
-        static_cast<char>(combineParts(highPart(static_cast<std::uint8_t>(mangle[2 * i])),
-                                       lowPart(static_cast<std::uint8_t>(mangle[2 * i + 1]))));
-  }
-  return runEnd(kDecoderPrompt + mangle + "\n" + decoded + (decoded[15] == ' ' ? kServerLine : ""));
+  // A scan code can be a small letter, which the echo up-cases.
+  const std::string mangle = upcased(codes);
+  const std::string decoded = decodedBytes(mangle);
+  return runEnd(decoderOutput(mangle, decoded) +
+                serviceLine(static_cast<unsigned char>(decoded[15])));
 }
 
 // unteskaro reads every code, so it shows what each key gives: 0 and the PC
@@ -509,6 +505,91 @@ TEST(Output, MoreThanTheBufferBetweenTwoKeys) {
   const Finished piped = runPiped(LONG_OUTPUT_PATH, "k");
   EXPECT_EQ(piped.out, longOutput() + "k\n");
   EXPECT_EQ(piped.exitCode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+void expectSettingsBack(const TerminalJob& job) {
+  EXPECT_TRUE(sameSettings(job.settings(), job.original())) << "terminal left changed";
+}
+
+// Far more output than a terminal's buffer holds, so that the program waits
+// on a terminal that reads nothing.
+constexpr int kStallingSize = 300000;
+
+std::string stallingScreen() {
+  std::string bytes;
+  for (int i = 0; i < kStallingSize; ++i) bytes += static_cast<char>(i % 256);
+  return onScreen(withCrLf(bytes));
+}
+
+// A screen that another program left non-blocking and that stalls for a
+// while: every byte still arrives, the modes are given back, and the run
+// ends well.
+TEST(TerminalOutput, StalledNonBlockingScreenLosesNothing) {
+  JobOptions options;
+  options.args = {std::to_string(kStallingSize)};
+  options.nonBlocking = true;
+  TerminalJob job(LONG_OUTPUT_PATH, options);
+  ASSERT_TRUE(job.waitForRaw(true));
+  // Answered and typed while the program is still writing.
+  job.type(kXterm.answers + "k");
+  usleep(1500 * 1000);
+  const Finished run = job.finish(60000);
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string expected = kQuestions + stallingScreen() + kXterm.modesOn + "k\r\n" +
+                               stallingScreen() + "\r\n" + kXterm.modesOff;
+  EXPECT_EQ(run.out.size(), expected.size());
+  EXPECT_TRUE(run.out == expected)
+      << run.out.substr(0, 40) << "..." << run.out.substr(run.out.size() - 80);
+  expectSettingsBack(job);
+}
+
+// A terminal that never reads again does not hold a program that is told to
+// end: the settings come back and the program ends by the signal.
+TEST(TerminalOutput, EndingSignalWhileBlockedWriting) {
+  for (int signalNumber : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    JobOptions options;
+    options.args = {std::to_string(kStallingSize)};
+    TerminalJob job(LONG_OUTPUT_PATH, options);
+    ASSERT_TRUE(job.waitForRaw(true));
+    // With modes to give back, which the terminal does not take.
+    job.type(kXterm.answers + "k");
+    ASSERT_TRUE(job.waitFor(kXterm.modesOn + "k\r\n", 60000));
+    usleep(300 * 1000);
+    job.sendSignal(signalNumber);
+    ASSERT_TRUE(job.endsUnread(10000)) << "still running";
+    EXPECT_EQ(job.finish().signal, signalNumber);
+    expectSettingsBack(job);
+  }
+}
+
+// A stop and a continue that come while the program waits to write, also
+// while the stop gives back modes that the terminal does not take: it goes
+// on and ends as any run does.
+TEST(TerminalOutput, StopAndContinueWhileBlockedWriting) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    JobOptions options;
+    options.args = {std::to_string(kStallingSize)};
+    TerminalJob job(LONG_OUTPUT_PATH, options);
+    ASSERT_TRUE(job.waitForRaw(true));
+    job.type(kXterm.answers + "k");
+    ASSERT_TRUE(job.waitFor(kXterm.modesOn + "k\r\n", 60000));
+    // Stalled: nothing more is read while the program writes the rest.
+    usleep(300 * 1000);
+    job.sendSignal(SIGTSTP);
+    usleep(round * 50 * 1000);
+    job.sendSignal(SIGCONT);
+    usleep(500 * 1000);
+    const Finished run = job.finish(60000);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.substr(run.out.size() - kXterm.modesOff.size()), kXterm.modesOff);
+    expectSettingsBack(job);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bios_reference.h"
+#include "key_names.h"
 #include "process.h"
 #include "typed_cases.h"
 
@@ -22,52 +23,31 @@ struct RecordedAs {
   bool numLock;
 };
 
-// Key names of the table that are not one character, Ctrl or Alt with a
-// letter. The characters a PC typed with Alt and the keypad are recorded so.
-const RecordedAs kNamedKeys[] = {
-    {"Enter", "Return", "-", false},
-    {"Backspace", "BackSpace", "-", false},
-    {"Tab", "Tab", "-", false},
-    {"Escape", "Escape", "-", false},
-    {"Delete", "Delete", "-", false},
-    {"Up", "Up", "-", false},
-    {"KP_Up", "KP_Up", "-", false},
-    {"F1", "F1", "-", false},
-    {"F12", "F12", "-", false},
+// Key names of the typed cases that no key of its own has: Ctrl+@ is
+// Ctrl+2 on a US layout, and the characters a PC typed with Alt and the
+// keypad are recorded so.
+const RecordedAs kOtherKeys[] = {
     {"Ctrl+@", "2", "ctrl", false},
     {"\u00e9", "KP_End,KP_Next,KP_Insert", "alt", true},
     {"\u03b1", "KP_Down,KP_Down,KP_Left", "alt", true},
 };
 
-// The X names of the punctuation keys, and what they type plain and with
-// Shift on a US layout.
-const char* const kPunctuationNames[] = {"minus",     "equal",      "bracketleft", "bracketright",
-                                         "semicolon", "apostrophe", "grave",       "backslash",
-                                         "comma",     "period",     "slash",       "space"};
-constexpr char kPlain[] = "-=[];'`\\,./ ";
-constexpr char kShifted[] = "_+{}:\"~|<>? ";
-constexpr char kShiftedDigits[] = ")!@#$%^&*(";
-
 // The recorded key that a character of a case's keys stands for.
 const BiosKey* keyOfCharacter(char c) {
-  if (c >= 'a' && c <= 'z') return findBiosKey(std::string(1, c), "-", false);
-  if (c >= 'A' && c <= 'Z')
-    return findBiosKey(std::string(1, static_cast<char>(c - 'A' + 'a')), "shift", false);
-  if (c >= '0' && c <= '9') return findBiosKey(std::string(1, c), "-", false);
-  for (int i = 0; kPlain[i] != '\0'; ++i) {
-    if (c == kPlain[i]) return findBiosKey(kPunctuationNames[i], "-", false);
-    if (c == kShifted[i]) return findBiosKey(kPunctuationNames[i], "shift", false);
-  }
-  for (int i = 0; kShiftedDigits[i] != '\0'; ++i) {
-    if (c == kShiftedDigits[i])
-      return findBiosKey(std::string(1, static_cast<char>('0' + i)), "shift", false);
-  }
-  return nullptr;
+  bool shifted = false;
+  const KeyName* key = keyTyping(c, shifted);
+  return key == nullptr ? nullptr : findBiosKey(key->keysym, shifted ? "shift" : "-", false);
 }
 
 const BiosKey* recordedKey(const std::string& name) {
-  for (const RecordedAs& named : kNamedKeys) {
-    if (name == named.name) return findBiosKey(named.key, named.modifier, named.numLock);
+  for (const RecordedAs& other : kOtherKeys) {
+    if (name == other.name) return findBiosKey(other.key, other.modifier, other.numLock);
+  }
+  // A key by its name, or by its X name as the keypad with Num Lock off.
+  if (name.size() > 1) {
+    const KeyName* key = keyNamed(name);
+    if (key == nullptr) key = keyOfKeysym(name);
+    if (key != nullptr) return findBiosKey(key->keysym, "-", false);
   }
   for (const char* modifier : {"Ctrl+", "Alt+"}) {
     const std::string prefix = modifier;

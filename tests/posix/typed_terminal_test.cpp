@@ -7,43 +7,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <optional>
 
-#include "mangle/mangle.h"
 #include "posix/terminal_keys.h"
 #include "process.h"
 #include "typed_cases.h"
 
 namespace {
 
-// What xterm sends for each named key (the keypad's arrows in application
-// mode; the erase key as DEL, a pseudo-terminal's default).
-const std::map<std::string, std::string>& terminalBytes() {
-  static const std::map<std::string, std::string> bytes = {
-      {"Enter", "\r"},
-      {"Backspace", "\x7f"},
-      {"Tab", "\t"},
-      {"Escape", "\x1b"},
-      {"Delete", "\x1b[3~"},
-      {"Up", "\x1b[A"},
-      {"KP_Up", "\x1bOA"},
-      {"F1", "\x1bOP"},
-      {"F12", "\x1b[24~"},
-      {"Ctrl+C", "\x03"},
-      {"Ctrl+J", "\n"},
-      {"Ctrl+S", "\x13"},
-      {"Ctrl+Z", "\x1a"},
-      {"Ctrl+@", std::string(1, '\0')},
-      {"Alt+A",
-       "\x1b"
-       "a"},
-      {"Alt+B",
-       "\x1b"
-       "b"},
-      {"é", "\xC3\xA9"},
-      {"α", "\xCE\xB1"},
-  };
-  return bytes;
+// What xterm sends for a key name of the typed cases, as
+// tests/posix/record_terminal_keys.sh recorded it (with metaSendsEscape, as it
+// starts, Num Lock off); nothing for a name it did not record.
+std::optional<std::string> terminalBytes(const std::string& key) {
+  // The keypad's 8 with Num Lock off, once a program has switched the cursor
+  // keys to application mode, which the recording never did.
+  if (key == "KP_Up") return "\x1bOA";
+  // Ctrl+@ is Ctrl+2 on a US layout.
+  const std::string recorded = key == "Ctrl+@" ? "Ctrl+2" : key;
+  static const std::vector<RecordedKey> rows = recordedKeys();
+  for (const RecordedKey& row : rows) {
+    if (row.terminal == "xterm, metaSendsEscape" && !row.modes && !row.numLock &&
+        row.key == recorded && row.note.empty()) {
+      return row.bytes;
+    }
+  }
+  return std::nullopt;
 }
 
 TEST(TypedKeys, AtALinuxTerminal) {
@@ -59,13 +47,11 @@ TEST(TypedKeys, AtALinuxTerminal) {
     ASSERT_TRUE(job.waitForRaw(true));
     std::size_t escapes = 0;
     for (const std::string& key : typed.keys) {
-      const auto known = terminalBytes().find(key);
-      if (known == terminalBytes().end()) {
-        ASSERT_EQ(key.size(), 1u) << "no terminal form for " << key;
-        job.type(key);
-        continue;
-      }
-      job.type(known->second);
+      // A character is typed as itself, in UTF-8.
+      const bool character = key.size() == 1 || static_cast<unsigned char>(key[0]) >= 0xC0;
+      const std::optional<std::string> bytes = character ? key : terminalBytes(key);
+      ASSERT_TRUE(bytes.has_value()) << "no terminal form for " << key;
+      job.type(*bytes);
       if (key != "Escape") continue;
       // A lone Escape is told from a sequence by the pause after it: the
       // next key waits until the program has taken it.
@@ -103,15 +89,15 @@ void add(TypedRun& run, const std::string& bytes, const std::string& name,
          const std::vector<int>& codes) {
   run.keys.push_back(bytes);
   run.names.push_back(name);
-  for (const int code : codes) {
-    run.echo.push_back(static_cast<char>(upcaseAscii(static_cast<std::uint8_t>(code))));
-  }
+  for (const int code : codes) run.echo += upcased(std::string(1, static_cast<char>(code)));
   run.echoedAfter.push_back(run.echo.size());
 }
 
+constexpr std::size_t kMangleLetters = 32;
+
 // Letters up to the 32 codes of a mangle.
 void fillUp(TypedRun& run) {
-  while (run.echo.size() < kMangleLength) add(run, "C", "C", {'C'});
+  while (run.echo.size() < kMangleLetters) add(run, "C", "C", {'C'});
 }
 
 // Every key one terminal sent in one mode that begins with ESC, the keys
@@ -127,7 +113,7 @@ std::vector<TypedRun> runsOf(const std::vector<RecordedKey>& rows, const Recorde
     if (row.erase != 0x7F && row.bytes.find(static_cast<char>(row.erase)) != std::string::npos) {
       continue;
     }
-    if (runs.back().echo.size() + pc->size() > kMangleLength) {
+    if (runs.back().echo.size() + pc->size() > kMangleLetters) {
       fillUp(runs.back());
       runs.emplace_back();
     }
@@ -138,15 +124,8 @@ std::vector<TypedRun> runsOf(const std::vector<RecordedKey>& rows, const Recorde
 }
 
 std::string decodedOutput(const std::string& echo) {
-  std::uint8_t mangle[kMangleLength];
-  for (int i = 0; i < kMangleLength; ++i) mangle[i] = static_cast<std::uint8_t>(echo[i]);
-  std::uint8_t name[kNameLength];
-  unmangleName(mangle, name);
-  std::string out = decoderOutput(echo, std::string(name, name + kNameLength));
-  for (const ServiceRow& service : kServiceRows) {
-    if (service.suffix == name[kNameLength - 1]) out += service.message;
-  }
-  return out;
+  const std::string decoded = decodedBytes(echo);
+  return decoderOutput(echo, decoded) + serviceLine(static_cast<unsigned char>(decoded[15]));
 }
 
 void typeRun(const TypedRun& run, const std::string& term) {

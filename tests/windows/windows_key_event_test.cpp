@@ -6,6 +6,7 @@
 
 #include "bios_reference.h"
 #include "console/windows/key_event.h"
+#include "key_names.h"
 
 namespace {
 
@@ -128,68 +129,49 @@ TEST(WindowsKeyEvent, KeysThatGiveNothing) {
   });
 }
 
-// The keys of a US layout's main block by their X names, with the virtual
-// key and the characters plain and with Shift; the letters and digits are
-// runs of their own.
-struct LayoutKey {
-  const char* name;
-  std::uint16_t virtualKey;
-  char plain;
-  char shifted;
-  // What Ctrl makes of it, if anything.
+// What Ctrl makes of the keys of a US layout's main block, where it makes
+// anything; the letters are a run of their own.
+struct ControlCharacter {
+  PcKey key;
   char control;
 };
 
-constexpr LayoutKey kLayoutKeys[] = {
-    {"minus", 0xBD, '-', '_', 0},
-    {"equal", 0xBB, '=', '+', 0},
-    {"bracketleft", 0xDB, '[', '{', 27},
-    {"bracketright", 0xDD, ']', '}', 29},
-    {"semicolon", 0xBA, ';', ':', 0},
-    {"apostrophe", 0xDE, '\'', '"', 0},
-    {"grave", 0xC0, '`', '~', 0},
-    {"backslash", 0xDC, '\\', '|', 28},
-    {"comma", 0xBC, ',', '<', 0},
-    {"period", 0xBE, '.', '>', 0},
-    {"slash", 0xBF, '/', '?', 0},
-    {"space", 0x20, ' ', ' ', ' '},
-    {"Tab", 0x09, 9, 9, 0},
-    {"Return", 0x0D, 13, 13, 10},
-    {"BackSpace", 0x08, 8, 8, 127},
-    {"Escape", 0x1B, 27, 27, 27},
+constexpr ControlCharacter kControlCharacters[] = {
+    {PcKey::kLeftBracket, 27}, {PcKey::kRightBracket, 29}, {PcKey::kBackslash, 28},
+    {PcKey::kSpace, ' '},      {PcKey::kEnter, 10},        {PcKey::kBackspace, 127},
+    {PcKey::kEscape, 27},
 };
 
-constexpr char kShiftedDigits[] = ")!@#$%^&*(";
+// The keys whose events carry a character of their own, and what they carry.
+char plainCharacter(PcKey key) {
+  switch (key) {
+    case PcKey::kTab:
+      return 9;
+    case PcKey::kEnter:
+    case PcKey::kPadEnter:
+      return 13;
+    case PcKey::kBackspace:
+      return 8;
+    case PcKey::kEscape:
+      return 27;
+    default:
+      return keyName(key).plain;
+  }
+}
 
-struct NamedVirtualKey {
-  const char* name;
-  std::uint16_t virtualKey;
-};
+char controlCharacter(PcKey key) {
+  if (key <= PcKey::kZ) return static_cast<char>(static_cast<int>(key) + 1);
+  for (const ControlCharacter& row : kControlCharacters) {
+    if (row.key == key) return row.control;
+  }
+  return 0;
+}
 
 // The grey keys, which Windows marks as enhanced; without the mark the same
 // virtual keys are the keypad with Num Lock off.
-constexpr NamedVirtualKey kGreyKeys[] = {
-    {"Home", 0x24}, {"Up", 0x26},   {"Prior", 0x21}, {"Left", 0x25},   {"Right", 0x27},
-    {"End", 0x23},  {"Down", 0x28}, {"Next", 0x22},  {"Insert", 0x2D}, {"Delete", 0x2E},
-};
-
-// The keypad's digits with Num Lock off, in the order of the digits and then
-// the point.
-constexpr std::uint16_t kKeypadCursorKeys[] = {0x2D, 0x23, 0x28, 0x22, 0x25, 0x0C,
-                                               0x27, 0x24, 0x26, 0x21, 0x2E};
-
-struct KeypadKey {
-  const char* name;
-  std::uint16_t virtualKey;
-  char character;
-  bool grey;
-};
-
-constexpr KeypadKey kKeypadKeys[] = {
-    {"KP_Multiply", 0x6A, '*', false}, {"KP_Add", 0x6B, '+', false},
-    {"KP_Subtract", 0x6D, '-', false}, {"KP_Divide", 0x6F, '/', true},
-    {"KP_Enter", 0x0D, 13, true},
-};
+bool isGrey(PcKey key) {
+  return key >= PcKey::kHome && key <= PcKey::kDelete;
+}
 
 std::uint32_t stateOf(const BiosKey& bios) {
   std::uint32_t state = bios.numLock ? kNumLock : 0;
@@ -200,71 +182,42 @@ std::uint32_t stateOf(const BiosKey& bios) {
 }
 
 // The character a US layout makes of a key of the main block.
-std::uint16_t layoutCharacter(char plain, char shifted, char control, const std::string& modifier) {
+std::uint16_t layoutCharacter(PcKey key, const std::string& modifier) {
+  const char plain = plainCharacter(key);
+  const char shifted = keyName(key).shifted != 0 ? keyName(key).shifted : plain;
   if (modifier == "shift") return static_cast<unsigned char>(shifted);
-  if (modifier == "ctrl") return static_cast<unsigned char>(control);
+  if (modifier == "ctrl") return static_cast<unsigned char>(controlCharacter(key));
   return static_cast<unsigned char>(plain);
 }
 
-bool mainBlockEvent(const BiosKey& bios, KeyEvent& event) {
-  const std::string& name = bios.key;
-  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
-    event.virtualKey = static_cast<std::uint16_t>('A' + (name[0] - 'a'));
-    const char control = static_cast<char>(name[0] - 'a' + 1);
-    event.character =
-        layoutCharacter(name[0], static_cast<char>(name[0] - 'a' + 'A'), control, bios.modifier);
-    return true;
+bool mainBlockEvent(const KeyName& key, const BiosKey& bios, KeyEvent& event) {
+  if (key.key >= PcKey::kPad0) return false;
+  event.virtualKey = key.virtualKey;
+  if (isGrey(key.key)) {
+    event.controlKeyState |= kGrey;
+  } else if (key.key < PcKey::kF1 || key.key > PcKey::kF12) {
+    event.character = layoutCharacter(key.key, bios.modifier);
   }
-  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
-    event.virtualKey = static_cast<std::uint16_t>(name[0]);
-    event.character = layoutCharacter(name[0], kShiftedDigits[name[0] - '0'], 0, bios.modifier);
-    return true;
-  }
-  for (const LayoutKey& key : kLayoutKeys) {
-    if (name == key.name) {
-      event.virtualKey = key.virtualKey;
-      event.character = layoutCharacter(key.plain, key.shifted, key.control, bios.modifier);
-      return true;
-    }
-  }
-  if (name.size() > 1 && name[0] == 'F' && name[1] >= '1' && name[1] <= '9') {
-    event.virtualKey = static_cast<std::uint16_t>(0x70 + std::stoi(name.substr(1)) - 1);
-    return true;
-  }
-  for (const NamedVirtualKey& key : kGreyKeys) {
-    if (name == key.name) {
-      event.virtualKey = key.virtualKey;
-      event.controlKeyState |= kGrey;
-      return true;
-    }
-  }
-  return false;
+  return true;
 }
 
 // Windows, like the PC, takes Shift with Num Lock on as Num Lock off for
 // the moment: the console gives the cursor key, with Shift let go.
-bool keypadEvent(const BiosKey& bios, KeyEvent& event) {
-  for (const KeypadKey& key : kKeypadKeys) {
-    if (bios.key == key.name) {
-      event.virtualKey = key.virtualKey;
-      if (bios.modifier != "ctrl") event.character = static_cast<unsigned char>(key.character);
-      if (bios.modifier == "ctrl" && key.character == 13) event.character = 10;
-      if (key.grey) event.controlKeyState |= kGrey;
-      return true;
-    }
-  }
-  const int digit = keypadDigitNamed(bios.key);
-  if (digit < 0) return false;
-  if (bios.numLock && bios.modifier == "shift") {
-    event.virtualKey = kKeypadCursorKeys[digit];
+bool keypadEvent(const KeyName& key, const BiosKey& bios, KeyEvent& event) {
+  if (key.cursorKey == 0) {
+    event.virtualKey = key.virtualKey;
+    const char character = plainCharacter(key.key);
+    if (bios.modifier != "ctrl") event.character = static_cast<unsigned char>(character);
+    if (bios.modifier == "ctrl" && character == 13) event.character = 10;
+    if (key.key == PcKey::kPadSlash || key.key == PcKey::kPadEnter) event.controlKeyState |= kGrey;
+  } else if (bios.numLock && bios.modifier == "shift") {
+    event.virtualKey = key.cursorKey;
     event.controlKeyState &= ~kShift;
   } else if (bios.numLock) {
-    event.virtualKey = static_cast<std::uint16_t>(digit == 10 ? 0x6E : 0x60 + digit);
-    if (bios.modifier != "ctrl") {
-      event.character = static_cast<std::uint16_t>(digit == 10 ? '.' : '0' + digit);
-    }
+    event.virtualKey = key.virtualKey;
+    if (bios.modifier != "ctrl") event.character = static_cast<unsigned char>(key.plain);
   } else {
-    event.virtualKey = kKeypadCursorKeys[digit];
+    event.virtualKey = key.cursorKey;
   }
   return true;
 }
@@ -273,7 +226,9 @@ bool keypadEvent(const BiosKey& bios, KeyEvent& event) {
 // US layout.
 bool eventOf(const BiosKey& bios, KeyEvent& event) {
   event = {true, 1, 0, 0, stateOf(bios)};
-  return mainBlockEvent(bios, event) || keypadEvent(bios, event);
+  const KeyName* key = keyOfKeysym(bios.key);
+  if (key == nullptr) return false;
+  return mainBlockEvent(*key, bios, event) || keypadEvent(*key, bios, event);
 }
 
 // Alt with keypad digits builds a character: the key itself gives nothing.

@@ -91,12 +91,13 @@ TEST_F(Windows, WriteFailureIsStatusOne) {
 // Enter, arrows), and only the result, since wine draws its console itself.
 TEST_F(Windows, ConsoleSmoke) {
   TerminalJob job("wine", {exePath(Program::kEncoder)});
-  ASSERT_TRUE(shows(job, "EnterNetBIOSname:")) << job.output();
+  ASSERT_TRUE(shows(job, visible(kEncoderPrompt))) << job.output();
   job.type("fr\x1b[Aed\r");
   ASSERT_TRUE(shows(job, "fr")) << visible(job.output());
   const Finished run = job.finish(kWineLimitMs);
   // The arrow ends the entry: "fr", then the mangle of FR.
-  EXPECT_NE(visible(run.out).find("Mangled:EGFC" + blankPairs(14)), std::string::npos)
+  EXPECT_NE(visible(run.out).find(visible(kMangledLabel) + "EGFC" + blankPairs(14)),
+            std::string::npos)
       << visible(run.out);
   EXPECT_EQ(run.exitCode, 0);
 }
@@ -131,13 +132,15 @@ TEST_F(Windows, CodePageStaysHoweverTheProgramEnds) {
   for (const int signal : {SIGINT, SIGKILL}) {
     SCOPED_TRACE(strsignal(signal));
     TerminalJob job("wine", betweenCodePages(Program::kEncoder));
-    ASSERT_TRUE(shows(job, "Activecodepage:850EnterNetBIOSname:")) << visible(job.output());
+    ASSERT_TRUE(shows(job, "Activecodepage:850" + visible(kEncoderPrompt)))
+        << visible(job.output());
     // The prompt came from it, so it is running.
     const pid_t program = winePid("teskaro.exe");
     ASSERT_GT(program, 0);
     kill(program, signal);
     const Finished run = job.finish(kWineLimitMs);
-    EXPECT_NE(visible(run.out).find("EnterNetBIOSname:outputcodepage850"), std::string::npos)
+    EXPECT_NE(visible(run.out).find(visible(kEncoderPrompt) + "outputcodepage850"),
+              std::string::npos)
         << visible(run.out);
   }
 }
@@ -148,11 +151,12 @@ TEST_F(Windows, CodePageStaysHoweverTheProgramEnds) {
 TEST_F(Windows, ConsoleDrawsThePcGlyphsInAnyCodePage) {
   TerminalJob job("wine", betweenCodePages(Program::kDecoder));
   ASSERT_TRUE(shows(job, "Activecodepage:850")) << visible(job.output());
-  ASSERT_TRUE(shows(job, "mangle:")) << visible(job.output());
+  ASSERT_TRUE(shows(job, visible(kDecoderPrompt))) << visible(job.output());
   job.type("OA" + blankPairs(15));
   const Finished run = job.finish(kWineLimitMs);
-  EXPECT_NE(visible(run.out).find("\xce\xb1Registered"), std::string::npos) << visible(run.out);
-  EXPECT_NE(visible(run.out).find("ServerService[20h]outputcodepage850"), std::string::npos)
+  EXPECT_NE(visible(run.out).find("\xce\xb1" + visible(kServerLine)), std::string::npos)
+      << visible(run.out);
+  EXPECT_NE(visible(run.out).find(visible(kServerLine) + "outputcodepage850"), std::string::npos)
       << visible(run.out);
 }
 

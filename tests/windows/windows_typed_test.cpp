@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "cases.h"
+#include "key_names.h"
 #include "process.h"
 #include "typed_cases.h"
 #include "wine.h"
@@ -67,25 +68,28 @@ std::string run(const std::string& program, const std::vector<std::string>& args
 // The key names of the table as xdotool names them. The characters a PC
 // typed with Alt and the keypad are typed as the keysyms of an X keyboard.
 std::string keysym(const std::string& key) {
-  static const std::map<std::string, std::string> names = {
-      {"Enter", "Return"},  {"Backspace", "BackSpace"},
-      {"Tab", "Tab"},       {"Escape", "Escape"},
-      {"Delete", "Delete"}, {"Up", "Up"},
-      {"Left", "Left"},     {"[", "bracketleft"},
-      {"KP_Up", "KP_Up"},   {"F1", "F1"},
-      {"F12", "F12"},       {"Ctrl+@", "ctrl+at"},
-      {"é", "eacute"},      {"α", "Greek_alpha"},
-      {" ", "space"},
+  static const std::map<std::string, std::string> others = {
+      {"Ctrl+@", "ctrl+at"},
+      {"é", "eacute"},
+      {"α", "Greek_alpha"},
   };
-  const auto found = names.find(key);
-  if (found != names.end()) return found->second;
+  const auto found = others.find(key);
+  if (found != others.end()) return found->second;
+  if (key.size() > 1) {
+    // A key by its name, or by its X name as the keypad with Num Lock off.
+    const KeyName* named = keyNamed(key);
+    if (named == nullptr) named = keyOfKeysym(key);
+    if (named != nullptr) return named->keysym;
+  }
   const auto lower = [](const std::string& letter) {
     return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter[0]))));
   };
   if (key.rfind("Ctrl+", 0) == 0 && key.size() == 6) return "ctrl+" + lower(key.substr(5));
   if (key.rfind("Alt+", 0) == 0 && key.size() == 5) return "alt+" + lower(key.substr(4));
   if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0])) != 0) return key;
-  return "";
+  bool shifted = false;
+  const KeyName* typing = key.size() == 1 ? keyTyping(key[0], shifted) : nullptr;
+  return typing != nullptr && !shifted ? typing->keysym : "";
 }
 
 // A child whose standard error comes back through a pipe.
@@ -251,7 +255,7 @@ class TypedKeys : public testing::Test {
     fs::remove(work / "left.txt");
     std::vector<std::string> keysyms;
     for (const std::string& key : c.keys) keysyms.push_back(keysym(key));
-    keysyms.push_back("Return");
+    keysyms.push_back(keyName(PcKey::kEnter).keysym);
     Typed typed;
     typed.problem =
         typeInto(c.program == Program::kEncoder ? "teskaro.bat" : "unteskaro.bat", keysyms);
@@ -322,8 +326,8 @@ TEST_F(TypedKeys, ScreenCells) {
     // The rows from the program's first, without the blanks at their ends.
     std::string cells;
   };
-  const std::string prompt = "\nEnter the 32 characters of the mangle: ";
-  const std::string server = "\nRegistered with the Server Service [20h]\n";
+  const std::string& prompt = kDecoderPrompt;
+  const std::string server = kServerLine + "\n";
   const ScreenCase cases[] = {
       // Decoded 01h, 03h, ESC [ 2 J, 00h; echoed, Left (00h, K) and Escape.
       // The escape sequence is drawn, not obeyed, and the NUL takes a blank.
@@ -342,7 +346,7 @@ TEST_F(TypedKeys, ScreenCells) {
       {"typed name characters",
        Program::kEncoder,
        {"Escape", "f", "Ctrl+T", "Ctrl+Z", "Enter"},
-       "Enter NetBIOS name: ←f¶→\n\nMangled : BLEGBEBK" + blankPairs(12) + "\n"},
+       kEncoderPrompt + "←f¶→\n" + kMangledLabel + "BLEGBEBK" + blankPairs(12) + "\n"},
   };
   for (const ScreenCase& c : cases) {
     SCOPED_TRACE(c.name);
