@@ -8,45 +8,39 @@
 
 namespace {
 
-class Piece {
- public:
-  void put(char c) {
-    if (used_ == kPrintPiece) flush();
-    bytes_[used_++] = c;
-  }
-  void flush() {
-    if (used_ > 0) writeOutput(bytes_, used_);
-    used_ = 0;
-  }
-
- private:
-  // cppcheck-suppress uninitMemberVarPrivate ; only the bytes below used_ are ever read
-  char bytes_[kPrintPiece];
-  int used_ = 0;
-};
+// Text between the conversions goes to the writer straight from the format,
+// a run at a time; nothing is copied on the way.
+void writeRun(const char* start, const char* end) {
+  if (end != start) writeOutput(start, static_cast<int>(end - start));
+}
 
 }  // namespace
 
 void print(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  Piece piece;
-  for (const char* p = format; *p != '\0'; ++p) {
-    if (*p != '%') {
-      piece.put(*p);
-      continue;
-    }
+  const char* run = format;
+  const char* p = format;
+  for (; *p != '\0'; ++p) {
+    if (*p != '%') continue;
+    writeRun(run, p);
     ++p;
     if (*p == 'c') {
-      piece.put(static_cast<char>(va_arg(args, int)));
+      const char c = static_cast<char>(va_arg(args, int));
+      writeOutput(&c, 1);
     } else if (*p == 's') {
-      for (const char* s = va_arg(args, const char*); *s != '\0'; ++s) piece.put(*s);
+      const char* s = va_arg(args, const char*);
+      const char* end = s;
+      while (*end != '\0') ++end;
+      writeRun(s, end);
     } else if (*p == '%') {
-      piece.put('%');
+      writeOutput("%", 1);
     } else if (*p == '\0') {
+      run = p;
       break;
     }
+    run = p + 1;
   }
+  writeRun(run, p);
   va_end(args);
-  piece.flush();
 }

@@ -27,11 +27,8 @@ void startCall() {
   pieces.clear();
 }
 
-void expectPiecesFit() {
-  for (const int piece : pieces) {
-    EXPECT_GT(piece, 0);
-    EXPECT_LE(piece, kPrintPiece);
-  }
+void expectNoEmptyPiece() {
+  for (const int piece : pieces) EXPECT_GT(piece, 0);
 }
 
 TEST(Print, PercentSignsAndBytesOfEveryValue) {
@@ -43,22 +40,21 @@ TEST(Print, PercentSignsAndBytesOfEveryValue) {
   EXPECT_EQ(written, "%%");
 }
 
-// Strings longer than a piece, and the piece boundary falling on each part
-// of the format: nothing is dropped, cut or repeated.
-TEST(Print, AnyLengthInPiecesThatFit) {
-  for (const int length :
-       {0, 1, kPrintPiece - 1, kPrintPiece, kPrintPiece + 1, 3 * kPrintPiece, 5000}) {
+// Strings of any length, empty ones too, around and between the
+// conversions: nothing is dropped, cut or repeated, and no piece is empty.
+TEST(Print, AnyLength) {
+  for (const int length : {0, 1, 63, 64, 65, 192, 5000}) {
     SCOPED_TRACE(length);
     std::string text;
     for (int i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
     startCall();
     print("%s", text.c_str());
     EXPECT_EQ(written, text);
-    expectPiecesFit();
+    expectNoEmptyPiece();
     startCall();
     print("%s%%%c:%s\n", text.c_str(), 'c', text.c_str());
     EXPECT_EQ(written, text + "%c:" + text + "\n");
-    expectPiecesFit();
+    expectNoEmptyPiece();
   }
 }
 

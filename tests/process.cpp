@@ -204,6 +204,17 @@ bool sameSettings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+namespace {
+
+int shellTerminal = -1;
+pid_t shellJob = -1;
+
+void onShellSignal(int signalNumber) {
+  tcsetpgrp(shellTerminal, signalNumber == SIGUSR1 ? getpgrp() : shellJob);
+}
+
+}  // namespace
+
 TerminalJob::TerminalJob(const std::string& program, const std::vector<std::string>& args)
     : TerminalJob(program, JobOptions{args}) {}
 
@@ -269,6 +280,13 @@ TerminalJob::TerminalJob(const std::string& program, const JobOptions& options) 
       _exit(127);
     }
     if (output[1] >= 0) close(output[1]);
+    // As a shell's bg and fg: SIGUSR1 takes the terminal from the job,
+    // SIGUSR2 gives it back.
+    shellTerminal = slave_;
+    shellJob = job;
+    signal(SIGTTOU, SIG_IGN);
+    signal(SIGUSR1, onShellSignal);
+    signal(SIGUSR2, onShellSignal);
     if (write(report[1], &job, sizeof job) != static_cast<ssize_t>(sizeof job)) _exit(126);
     close(report[1]);
     int status = 0;
@@ -395,6 +413,14 @@ std::string TerminalJob::leftover() {
     left.append(buffer, static_cast<size_t>(got));
   tcsetattr(slave_, TCSANOW, &original_);
   return left;
+}
+
+void TerminalJob::toBackground() const {
+  kill(leader_, SIGUSR1);
+}
+
+void TerminalJob::toForeground() const {
+  kill(leader_, SIGUSR2);
 }
 
 void TerminalJob::sendSignal(int signalNumber) const {

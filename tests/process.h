@@ -96,6 +96,10 @@ class TerminalJob {
   std::string leftover();
 
   void sendSignal(int signalNumber) const;
+  // The terminal taken from the job and given back, as a shell's bg and fg
+  // do before they continue it.
+  void toBackground() const;
+  void toForeground() const;
   // Closes the terminal's other side, as when its window goes away: a
   // hangup. Nothing more can be typed or read after it.
   void hangUp();

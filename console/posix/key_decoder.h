@@ -24,6 +24,8 @@ class KeyDecoder {
   // The terminal's TERM, or nullptr: where two terminals send the same bytes
   // for different keys, it tells which is meant.
   void setTerminal(const char* name);
+  // Or by its terminal bit, once the terminal has said what it is.
+  void setTerminalKind(std::uint8_t terminal) { terminal_ = terminal; }
 
   // One more byte from the terminal.
   void push(std::uint8_t byte);

@@ -35,17 +35,19 @@ bool screenIsTerminal = false;
 bool inputEnded = false;
 bool writeFailed = false;
 KeyDecoder decoder{0};
-// What the programs printed and nobody has seen yet: drawn at a terminal,
-// written as it is into a pipe or a file, whenever it is full, before each
-// wait for a key and at the end.
+// What the programs printed and nobody has seen yet, in the form it is
+// written in: at a terminal each byte as the screen draws it, into a pipe or
+// a file as it is. Written whenever it is full, before each wait for a key
+// and at the end; the one buffer between print and write.
 unsigned char pending[4096];
 int pendingCount = 0;
 
-// What the screen shows of the line being written, as the program wrote it,
-// so that it can be drawn again after a stop.
-constexpr int kLineSize = 256;
+// What the screen shows of the line being written, as it was drawn, so that
+// it can be drawn again after a stop. A glyph is kept whole or not at all.
+constexpr int kLineSize = 3 * 256;
 unsigned char currentLine[kLineSize];
 volatile std::sig_atomic_t lineLength = 0;
+bool lineFull = false;
 bool atLineStart = true;
 
 // Every signal but these ends the program by default (real-time signals
@@ -181,6 +183,8 @@ void takeAnswers() {
   if (decoder.takeSecondaryAnswer(kind, version)) {
     secondaryAnswered = true;
     modesKnown = modesOfTerminal(kind, version);
+    const std::uint8_t keys = keysOfTerminal(kind, version);
+    if (keys != 0) decoder.setTerminalKind(keys);
     if (rawWanted != 0) askForModes();
   }
   if (questionsOut && decoder.primaryAnswered()) {
@@ -237,31 +241,17 @@ int screenForm(unsigned char byte, char (&out)[3]) {
   return 1;
 }
 
-// Async-signal-safe: only write.
-void drawBytes(const unsigned char* bytes, int count) {
-  char screen[3 * 64];
-  int used = 0;
-  for (int i = 0; i < count; ++i) {
-    char form[3];
-    const int length = screenForm(bytes[i], form);
-    // Written out, so that no call to memcpy is made for three bytes.
-    screen[used] = form[0];
-    if (length > 1) screen[used + 1] = form[1];
-    if (length > 2) screen[used + 2] = form[2];
-    used += length;
-    if (used > static_cast<int>(sizeof screen) - 3 || i + 1 == count) {
-      writeAll(screen, static_cast<std::size_t>(used));
-      used = 0;
-    }
-  }
-}
-
 void rememberLine(const unsigned char* bytes, int count) {
   for (int i = 0; i < count; ++i) {
-    if (bytes[i] == '\n') {
+    const unsigned char byte = bytes[i];
+    if (byte == '\n') {
       lineLength = 0;
-    } else if (lineLength < kLineSize) {
-      currentLine[lineLength] = bytes[i];
+      lineFull = false;
+      continue;
+    }
+    if (byte < 0x80 || byte >= 0xC0) lineFull = lineFull || lineLength > kLineSize - 3;
+    if (!lineFull) {
+      currentLine[lineLength] = byte;
       lineLength = lineLength + 1;
     }
   }
@@ -270,12 +260,8 @@ void rememberLine(const unsigned char* bytes, int count) {
 
 void writePending() {
   if (pendingCount == 0) return;
-  if (screenIsTerminal) {
-    drawBytes(pending, pendingCount);
-    rememberLine(pending, pendingCount);
-  } else {
-    writeAll(reinterpret_cast<const char*>(pending), static_cast<std::size_t>(pendingCount));
-  }
+  writeAll(reinterpret_cast<const char*>(pending), static_cast<std::size_t>(pendingCount));
+  if (screenIsTerminal) rememberLine(pending, pendingCount);
   pendingCount = 0;
 }
 
@@ -350,7 +336,7 @@ void onContinue(int /*signalNumber*/) {
     enterRaw();
     if (screenIsTerminal) {
       writeAll("\n", 1);
-      drawBytes(currentLine, lineLength);
+      writeAll(reinterpret_cast<const char*>(currentLine), static_cast<std::size_t>(lineLength));
     }
   }
   errno = savedErrno;
@@ -469,8 +455,19 @@ void giveKeysToShell() {
 
 void writeOutput(const char* bytes, int count) {
   for (int i = 0; i < count; ++i) {
-    if (pendingCount == static_cast<int>(sizeof pending)) writePending();
-    pending[pendingCount++] = static_cast<unsigned char>(bytes[i]);
+    if (pendingCount > static_cast<int>(sizeof pending) - 3) writePending();
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (!screenIsTerminal) {
+      pending[pendingCount++] = byte;
+      continue;
+    }
+    char form[3];
+    const int length = screenForm(byte, form);
+    // Written out, so that no call to memcpy is made for three bytes.
+    pending[pendingCount] = static_cast<unsigned char>(form[0]);
+    if (length > 1) pending[pendingCount + 1] = static_cast<unsigned char>(form[1]);
+    if (length > 2) pending[pendingCount + 2] = static_cast<unsigned char>(form[2]);
+    pendingCount += length;
   }
 }
 

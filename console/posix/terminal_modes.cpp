@@ -1,5 +1,7 @@
 #include "console/posix/terminal_modes.h"
 
+#include "console/posix/key_sequences.h"
+
 namespace {
 
 bool startsWith(const char* text, const char* prefix) {
@@ -25,23 +27,25 @@ constexpr int kAnyVersion = -1;
 // and the modes whose effect on its keys was seen typing into it. Each mode
 // left out here is one the terminal lacks, or one it takes for something
 // else and marks its screen with (kitty's push and pop move the cursor in
-// konsole and terminology, xterm's modifyOtherKeys underlines in Eterm), or
-// one that makes its keys worse (the application keypad in zutty sends the
-// same bytes with Num Lock on and off, in qterminal it loses keypad 5).
+// konsole and terminology, xterm's modifyOtherKeys underlines in Eterm).
+// zutty claims xterm's TERM, but sends rxvt's keypad: with Num Lock off its
+// application keypad gives the cursor keys as ESC O p..y, and without it the
+// digits, as with Num Lock on.
 struct KnownTerminal {
   int kind;
   int version;
   std::uint8_t modes;
+  std::uint8_t keys = 0;
 };
 constexpr KnownTerminal kKnownTerminals[] = {
     {41, kAnyVersion, kPaste | kKeypad | kOtherKeys},           // xterm
     {1, 4000, kPaste | kKeypad | kKitty},                       // kitty
     {1, 115, kPaste | kKeypad},                                 // konsole
-    {0, 115, kPaste},                                           // qterminal
+    {0, 115, kPaste | kKeypad},                                 // qterminal
     {0, kAnyVersion, kPaste | kKeypad},                         // alacritty
     {24, kAnyVersion, kPaste | kKeypad | kOtherKeys | kKitty},  // mlterm
     {61, kAnyVersion, kPaste | kKeypad},                        // terminology
-    {64, 0, kPaste},                                            // zutty
+    {64, 0, kPaste | kKeypad, terminal::kRxvt},                 // zutty
     {65, kAnyVersion, kPaste | kKeypad},                        // VTE
     {83, kAnyVersion, kPaste | kKeypad},                        // GNU screen
     {84, kAnyVersion, kPaste | kKeypad | kOtherKeys},           // tmux
@@ -51,6 +55,15 @@ constexpr KnownTerminal kKnownTerminals[] = {
 template <std::size_t N>
 void append(const char (&text)[N], char (&out)[kModeBytesSize], int& used) {
   for (std::size_t i = 0; i + 1 < N; ++i) out[used++] = text[i];
+}
+
+const KnownTerminal* knownTerminal(int kind, int version) {
+  for (const KnownTerminal& known : kKnownTerminals) {
+    if (known.kind == kind && (known.version == kAnyVersion || known.version == version)) {
+      return &known;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -63,12 +76,13 @@ bool asksNothing(const char* term) {
 }
 
 std::uint8_t modesOfTerminal(int kind, int version) {
-  for (const KnownTerminal& known : kKnownTerminals) {
-    if (known.kind == kind && (known.version == kAnyVersion || known.version == version)) {
-      return known.modes;
-    }
-  }
-  return 0;
+  const KnownTerminal* known = knownTerminal(kind, version);
+  return known != nullptr ? known->modes : std::uint8_t{0};
+}
+
+std::uint8_t keysOfTerminal(int kind, int version) {
+  const KnownTerminal* known = knownTerminal(kind, version);
+  return known != nullptr ? known->keys : std::uint8_t{0};
 }
 
 std::uint8_t modesOfSilentTerminal(const char* term) {

@@ -30,6 +30,11 @@ bool asksNothing(const char* term);
 // `version` (the first two numbers of its answer).
 std::uint8_t modesOfTerminal(int kind, int version);
 
+// The terminal bit (console/posix/key_sequences.h) that tells the key
+// decoder how the terminal whose secondary attributes are `kind` and
+// `version` sends its keys, where its TERM does not tell; 0 where it does.
+std::uint8_t keysOfTerminal(int kind, int version);
+
 // The modes of a terminal that answered the primary attributes but not the
 // secondary ones, by its TERM.
 std::uint8_t modesOfSilentTerminal(const char* term);

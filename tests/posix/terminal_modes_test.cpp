@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "console/posix/key_sequences.h"
+
 namespace {
 
 std::string on(std::uint8_t modes, bool again = false) {
@@ -31,11 +33,11 @@ TEST(TerminalModes, ByWhatTheTerminalAnswered) {
       {"xterm 379", 41, 379, "\x1b[?2004h\x1b=\x1b[>4;2m"},
       {"kitty 0.26.5", 1, 4000, "\x1b[?2004h\x1b=\x1b[>1u"},
       {"konsole 22.12", 1, 115, "\x1b[?2004h\x1b="},
-      {"qterminal 1.2", 0, 115, "\x1b[?2004h"},
+      {"qterminal 1.2", 0, 115, "\x1b[?2004h\x1b="},
       {"alacritty 0.11", 0, 1700, "\x1b[?2004h\x1b="},
       {"mlterm 3.9", 24, 279, "\x1b[?2004h\x1b=\x1b[>4;2m\x1b[>1u"},
       {"terminology 1.13", 61, 337, "\x1b[?2004h\x1b="},
-      {"zutty 0.14", 64, 0, "\x1b[?2004h"},
+      {"zutty 0.14", 64, 0, "\x1b[?2004h\x1b="},
       {"VTE 0.70 (lxterminal)", 65, 7006, "\x1b[?2004h\x1b="},
       {"GNU screen 4.9", 83, 40900, "\x1b[?2004h\x1b="},
       {"tmux 3.3a", 84, 0, "\x1b[?2004h\x1b=\x1b[>4;2m"},
@@ -47,6 +49,14 @@ TEST(TerminalModes, ByWhatTheTerminalAnswered) {
     SCOPED_TRACE(row.terminal);
     EXPECT_EQ(on(modesOfTerminal(row.kind, row.version)), row.modesOn);
   }
+}
+
+// zutty claims xterm's TERM but sends rxvt's keypad; every other terminal's
+// TERM tells the decoder enough.
+TEST(TerminalModes, KeysByWhatTheTerminalAnswered) {
+  EXPECT_EQ(keysOfTerminal(64, 0), terminal::kRxvt);
+  EXPECT_EQ(keysOfTerminal(41, 379), 0);
+  EXPECT_EQ(keysOfTerminal(77, 1), 0);
 }
 
 TEST(TerminalModes, ByTermWhereNothingIsAnswered) {

@@ -256,6 +256,33 @@ TEST(Terminal, RedrawAfterAStopWithTheHelpShownIsThePromptLine) {
   stopAndContinue(SIGTSTP, {"help"});
 }
 
+// Stopped, continued in the background (bg), where it stops again as soon
+// as it reads, then brought back (fg): the line is drawn once, in front.
+TEST(Terminal, ContinuedInTheBackgroundThenInFront) {
+  TerminalJob job(TESKARO_PATH);
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt));
+  job.type("ab");
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt + "ab"));
+  job.sendSignal(SIGTSTP);
+  ASSERT_TRUE(job.waitStopped());
+  job.toBackground();
+  usleep(100 * 1000);
+  job.sendSignal(SIGCONT);
+  ASSERT_TRUE(job.waitStopped());
+  EXPECT_TRUE(job.waitForRaw(false)) << "the terminal was set from the background";
+  job.toForeground();
+  usleep(100 * 1000);
+  job.sendSignal(SIGCONT);
+  ASSERT_TRUE(job.waitForRaw(true));
+  job.type("c\r");
+  const std::string screen = kQuestions + kEncoderPrompt + "ab\r\n" + kEncoderPrompt + "ab" +
+                             onScreen(withCrLf(encoderOutput("abc ", "EBECED" + blankPairs(13))))
+                                 .substr(kEncoderPrompt.size() + 2) +
+                             "\r\n";
+  EXPECT_EQ(job.finish().out, screen);
+  expectRestored(job);
+}
+
 // A mangle pasted right behind the command, before the program has the
 // terminal, is still read whole.
 TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
@@ -316,6 +343,31 @@ TEST(Terminal, AnswersAreNoKeys) {
     job.type(fred);
     EXPECT_EQ(job.finish().out, kQuestions + screen);
     EXPECT_EQ(job.leftover(), "");
+  }
+}
+
+// What the terminal says it is also tells how its keys read: zutty claims
+// xterm's TERM but sends rxvt's keypad, whose ESC O p is Insert with Num
+// Lock off, where xterm's is the digit 0.
+TEST(Terminal, TheAnswerTellsHowKeysRead) {
+  struct Row {
+    const char* terminal;
+    std::string answers;
+    std::string modesOn;
+    std::string echo;
+  };
+  const Row rows[] = {
+      {"zutty 0.14", "\x1b[>64;0;0c\x1b[?64;1;9;15;21;22c", "\x1b[?2004h\x1b=", " R"},
+      {"xterm 379", kXterm.answers, kXterm.modesOn, "0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.terminal);
+    TerminalJob job(UNTESKARO_PATH);
+    ASSERT_TRUE(job.waitFor(decoderPrompt()));
+    job.type(row.answers);
+    ASSERT_TRUE(job.waitFor(decoderPrompt() + row.modesOn));
+    job.type("\x1bOp");
+    EXPECT_TRUE(job.waitFor(decoderPrompt() + row.modesOn + row.echo)) << job.output();
   }
 }
 
