@@ -16,7 +16,7 @@ usage() {
 [ $# -eq 3 ] || usage
 platform=$1 version=$2 file=$3
 [[ " ${platforms[*]} " == *" $platform "* ]] || { echo "platform_text: no platform $platform" >&2; exit 2; }
-# shellcheck source=packaging/posix/text.sh
+# shellcheck disable=SC1090 # the platform's own file
 source "$platforms_root/packaging/$platform/text.sh"
 
 case $file in
