@@ -2,10 +2,14 @@
 # GoogleTest, which the cross compiler cannot build: they are built in a tree
 # of their own for the host, under this one, and this tree's ctest runs them
 # against the programs built here. Without GoogleTest, or without the tools
-# that run the programs, configuring says so in one line and builds the
-# programs alone, unless TESKARO_REQUIRE_TESTS asks for the tests.
+# that run the programs (the test rows of the platform's platform.txt),
+# configuring says so in one line and builds the programs alone, unless
+# TESKARO_REQUIRE_TESTS asks for the tests. RUNNERS are the runners' paths
+# in the runners tree's tests/<platform>.
+include(${CMAKE_CURRENT_LIST_DIR}/PlatformFile.cmake)
+
 function(teskaro_runners platform)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "RUNNERS;TOOLS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "RUNNERS")
   # The cross toolchain looks for libraries of its own target; the host's
   # GoogleTest shows by its header.
   find_file(host_gtest gtest/gtest.h PATHS /usr/include /usr/local/include NO_DEFAULT_PATH
@@ -14,10 +18,11 @@ function(teskaro_runners platform)
   if(NOT host_gtest)
     list(APPEND missing "GoogleTest (libgtest-dev)")
   endif()
-  foreach(tool ${arg_TOOLS})
-    find_program(tool_${tool} ${tool} NO_CMAKE_FIND_ROOT_PATH)
-    if(NOT tool_${tool})
-      list(APPEND missing ${tool})
+  teskaro_platform_needs(${PROJECT_SOURCE_DIR}/console/${platform}/platform.txt test tools)
+  foreach(tool package IN ZIP_LISTS tools_COMMANDS tools_PACKAGES)
+    find_program(tool_${package} NAMES ${tool} NO_CMAKE_FIND_ROOT_PATH)
+    if(NOT tool_${package})
+      list(APPEND missing "${tool} (${package})")
     endif()
   endforeach()
   if(missing)
@@ -41,6 +46,7 @@ function(teskaro_runners platform)
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
   foreach(runner ${arg_RUNNERS})
-    add_test(NAME ${platform}.${runner} COMMAND ${dir}/tests/${platform}/${runner})
+    get_filename_component(name ${runner} NAME)
+    add_test(NAME ${platform}.${name} COMMAND ${dir}/tests/${platform}/${runner})
   endforeach()
 endfunction()

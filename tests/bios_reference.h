@@ -1,6 +1,6 @@
 // References that no one here wrote, recorded once and committed beside the
 // tests: the words DOSBox's BIOS gave for keys typed into its window
-// (tests/pc_bios_keys.txt, from tools/record_bios_keys.sh), and code page
+// (tests/pc_bios_keys.txt, from tests/dos/record_bios_keys.sh), and code page
 // 437 as Python's codec decodes it (tests/cp437_upper.txt, from
 // tools/cp437_reference.py).
 #pragma once

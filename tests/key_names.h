@@ -1,7 +1,7 @@
 // Every key of the PC keyboard by each of its names, a row per key in the
 // order of PcKey: the tests, the runners and the recorders name keys from
-// here and nowhere else. tools/record_terminal_keys.cpp prints the names and
-// X keysyms for tools/record_terminal_keys.sh.
+// here and nowhere else. tests/posix/record_terminal_keys.cpp prints the names and
+// X keysyms for tests/posix/record_terminal_keys.sh.
 #pragma once
 
 #include <cstdint>

@@ -17,13 +17,14 @@ lint=$(mandoc -T lint -W warning encoder/teskaro.1 decoder/unteskaro.1 2>&1) || 
 [ -z "$lint" ] || echo "$lint" >&2
 [ "$status" -eq 0 ] || fail "mandoc -T lint ended with status $status"
 [ -z "$lint" ] || fail "mandoc -T lint reported the messages above"
-# The same pages with their MS-DOS and Windows parts, and every README.
-for platform in dos windows; do
+# The same pages with every platform's parts, and every README.
+source tools/platforms.sh
+for platform in "${platforms[@]}"; do
   for page in encoder/teskaro.1 decoder/unteskaro.1; do
     tools/platform_text.sh "$platform" 0 "$page" >/dev/null || fail "$page does not render for $platform"
   done
 done
-for platform in posix dos windows; do
+for platform in "${platforms[@]}"; do
   tools/platform_text.sh "$platform" 0 packaging/README.in >/dev/null ||
     fail "packaging/README.in does not render for $platform"
 done

@@ -1,35 +1,48 @@
-# The platforms, for the scripts to source. Each is a folder console/<name>/
-# that builds the programs, a folder tests/<name>/ with its cases, and
-# presets (configure, build, test, workflow) of the name in `platform_preset`.
+# The platforms, for the scripts to source. Each is one row of the "include"
+# list of CMakePresets.json, console/<name>/CMakePresets.json, and its
+# folders: console/<name>/ builds its programs and holds its presets, its
+# platform.txt (its workflow preset and the tools each task needs) and its
+# lint step; tests/<name>/ holds its cases and runners; packaging/<name>/
+# its release step, its part of the release check and how its texts render.
 # shellcheck shell=bash
-platforms=(posix dos windows)
+platforms_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+mapfile -t platforms < <(sed -n 's|^ *"console/\([^/"]*\)/CMakePresets\.json",\{0,1\}$|\1|p' \
+  "$platforms_root/CMakePresets.json")
 
 # The workflow preset that configures, builds and tests a platform.
-platform_preset() {
-  case $1 in
-    posix) echo test ;;
-    *) echo "$1" ;;
-  esac
+platform_workflow() {
+  awk '$1 == "workflow" { print $2 }' "$platforms_root/console/$1/platform.txt"
 }
 
-# The commands a platform's tests need beyond cmake and g++, each with the
-# Debian package that has it.
-platform_tools() {
-  case $1 in
-    posix) echo "tmux:tmux" ;;
-    dos) echo "dosbox:dosbox nasm:nasm" ;;
-    windows) echo "x86_64-w64-mingw32-g++:g++-mingw-w64-x86-64 wine:wine Xvfb:xvfb xdotool:xdotool" ;;
-  esac
+# The commands that a platform's TASKs need beyond cmake, make and g++, each
+# as COMMAND:PACKAGE; its compiler counts for every task.
+#   platform_needs PLATFORM TASK...
+platform_needs() {
+  local platform=$1
+  shift
+  awk -v tasks=" compiler $* " 'NF == 3 && index(tasks, " " $1 " ") { print $2 ":" $3 }' \
+    "$platforms_root/console/$platform/platform.txt"
 }
 
 # What of that is missing here, as Debian packages; GoogleTest, which every
 # platform's tests need, shows by its header.
+#   platform_missing PLATFORM TASK...
 platform_missing() {
-  local missing=() tool
-  [ -f /usr/include/gtest/gtest.h ] || [ -f /usr/local/include/gtest/gtest.h ] ||
-    missing+=(libgtest-dev)
-  for tool in $(platform_tools "$1"); do
-    command -v "${tool%%:*}" >/dev/null || missing+=("${tool#*:}")
+  local missing=() need
+  if [[ " ${*:2} " == *" test "* ]]; then
+    [ -f /usr/include/gtest/gtest.h ] || [ -f /usr/local/include/gtest/gtest.h ] ||
+      missing+=(libgtest-dev)
+  fi
+  for need in $(platform_needs "$@"); do
+    command -v "${need%%:*}" >/dev/null || missing+=("${need#*:}")
   done
-  echo "${missing[*]}"
+  [ ${#missing[@]} -eq 0 ] || printf '%s\n' "${missing[@]}" | sort -u | paste -sd ' ' -
+}
+
+# Runs the step that a platform's folder FILE defines as the function STEP:
+#   platform_step PLATFORM FILE STEP
+platform_step() {
+  # shellcheck disable=SC1090 # each platform's own file
+  source "$platforms_root/$2"
+  "$3"
 }

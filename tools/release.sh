@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release into dist/ (or the folder given): the Debian package,
-# static Linux programs, the source archive, the FreeDOS package, the Windows
-# zip and their SHA256SUMS. In a git clone it builds the last commit, from a
+# Builds the release into dist/ (or the folder given): the source archive,
+# every platform's release files (packaging/<platform>/release.sh) and their
+# SHA256SUMS. In a git clone it builds the last commit, from a
 # copy of the committed tree, so uncommitted files never reach a release; in
 # the unpacked source archive it builds the files its MANIFEST lists, which
 # must be as the archive had them. Either way every byte depends on the
@@ -13,7 +13,7 @@ out=${1:-$root/dist}
 
 export LC_ALL=C TZ=UTC
 umask 022
-# The user's Debian build options would change the flags of the Linux builds.
+# The user's Debian build options would change the flags of the builds.
 unset "${!DEB_@}"
 
 fail() {
@@ -27,12 +27,16 @@ quiet() {
 }
 
 # Said in one line, before anything is built.
+source "$root/tools/platforms.sh"
 missing=()
-for need in cmake:cmake g++:g++ make:make file:file dpkg-buildflags:dpkg-dev mandoc:mandoc \
-  zip:zip musl-gcc:musl-tools x86_64-w64-mingw32-g++:g++-mingw-w64-x86-64; do
+for need in cmake:cmake g++:g++ make:make; do
   command -v "${need%%:*}" >/dev/null || missing+=("${need#*:}")
 done
-[ ${#missing[@]} -eq 0 ] || fail "needs the Debian packages ${missing[*]}"
+for platform in "${platforms[@]}"; do
+  read -r -a lacking <<<"$(platform_missing "$platform" release)"
+  missing+=("${lacking[@]}")
+done
+[ ${#missing[@]} -eq 0 ] || fail "needs the Debian packages $(printf '%s\n' "${missing[@]}" | sort -u | paste -sd ' ' -)"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -64,12 +68,11 @@ else
 fi
 # The executable bits are all that a checkout or an unpacking may keep.
 chmod -R u=rwX,go=rX "$src"
-# cpack takes the times inside the Debian package from SOURCE_DATE_EPOCH, and
-# Debian's mingw-w64 linker the time stamp in the .exe header.
+# Packagers and linkers take their time stamps from SOURCE_DATE_EPOCH.
 export SOURCE_DATE_EPOCH=$date
 
-version=$(tr '\n' ' ' <"$src/CMakeLists.txt" |
-  sed -n 's/.*project( *teskaro[^)]*VERSION *\([0-9][0-9.]*\).*/\1/p')
+source "$root/tools/version.sh"
+version=$(project_version <"$src/CMakeLists.txt")
 [ -n "$version" ] || fail "no version in project() of CMakeLists.txt"
 
 # Sorted, with the commit's time and no owner; the folder given is the one
@@ -94,103 +97,37 @@ mkdir -p "$stage/source" "$build"
 cp -R "$src" "$stage/source/teskaro-$version"
 tar_folder "$stage/source/teskaro-$version" "$stage/teskaro-$version.tar.gz"
 
-# Both Linux builds with the flags Debian builds its packages with. Run in
+# For a platform's builds, the flags Debian builds its packages with. Run in
 # $work, dpkg-buildflags maps that folder out of the debug information, on
 # which the build ID depends.
 flags() { (cd "$work" && dpkg-buildflags --get "$1"); }
 debian_flags() { CXXFLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" LDFLAGS=$(flags LDFLAGS) "$@"; }
 
-# Each platform of tools/platforms.sh makes its packages in $stage and names
-# them in `packages`.
+# A static build's archive, NAME.tar.gz, as the Linux platforms ship it: both
+# programs stripped by STRIP, their manual pages and the README that
+# PLATFORM's texts give, in a folder NAME.
+#   static_archive NAME BUILD STRIP PLATFORM
+static_archive() {
+  local name=$1 from=$2 strip=$3 platform=$4 program
+  local folder=$stage/static/$name
+  mkdir -p "$folder"
+  for program in teskaro unteskaro; do "$strip" -o "$folder/$program" "$from/$program"; done
+  cp "$src/encoder/teskaro.1" "$src/decoder/unteskaro.1" "$folder/"
+  text "$platform" packaging/README.in >"$folder/README"
+  chmod 644 "$folder"/*
+  chmod 755 "$folder/teskaro" "$folder/unteskaro"
+  tar_folder "$folder" "$stage/$name.tar.gz"
+  packages+=("$name.tar.gz")
+}
+
+# Each platform's packaging/<name>/release.sh makes its files in $stage and
+# names them in `packages`; the platforms run in the order of their list.
 packages=()
 
-release_posix() {
-  echo "release: Linux build and Debian package"
-  quiet debian_flags cmake -S "$src" -B "$build/deb" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF
-  quiet cmake --build "$build/deb" -j 2
-  (cd "$build/deb" && quiet cpack -G DEB)
-  # The contact and summary as CMake gave them to the Debian package.
-  cpack_value() {
-    sed -n "s/^set($1 \"\\(.*\\)\")\$/\\1/p" "$build/deb/CPackConfig.cmake"
-  }
-  contact=$(cpack_value CPACK_PACKAGE_CONTACT)
-  summary=$(cpack_value CPACK_PACKAGE_DESCRIPTION_SUMMARY)
-  deb=teskaro_${version}-1_amd64.deb
-  [ -f "$build/deb/$deb" ] || fail "cpack made no $deb"
-  cp "$build/deb/$deb" "$stage/"
-
-  echo "release: static Linux build"
-  quiet debian_flags cmake -S "$src" -B "$build/static" --toolchain "$src/cmake/musl-toolchain.cmake" \
-    -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF
-  quiet cmake --build "$build/static" -j 2 --target teskaro unteskaro
-  static=$stage/static/teskaro-$version-linux-x86_64
-  mkdir -p "$static"
-  for program in teskaro unteskaro; do strip -o "$static/$program" "$build/static/$program"; done
-  cp "$src/encoder/teskaro.1" "$src/decoder/unteskaro.1" "$static/"
-  text posix packaging/README.in >"$static/README"
-  chmod 644 "$static"/*
-  chmod 755 "$static/teskaro" "$static/unteskaro"
-  tar_folder "$static" "$stage/teskaro-$version-linux-x86_64.tar.gz"
-  packages+=("$deb" "teskaro-$version-linux-x86_64.tar.gz")
-}
-
-# The LSM takes the contact and summary that the Debian build read, so POSIX
-# comes first in the list of platforms.
-release_dos() {
-  echo "release: MS-DOS build"
-  (cd "$src" && quiet cmake --preset dos -B "$build/dos" -DBUILD_TESTING=OFF &&
-    quiet cmake --build "$build/dos" -j 2)
-  dos=$stage/dos
-  mkdir -p "$dos/APPINFO" "$dos/BIN" "$dos/DOC/TESKARO" "$dos/SOURCE/TESKARO"
-  cp "$build/dos/TESKARO.COM" "$build/dos/UNTESKAR.COM" "$dos/BIN/"
-  text dos packaging/README.in >"$dos/DOC/TESKARO/README.TXT"
-  text dos encoder/teskaro.1 >"$dos/DOC/TESKARO/TESKARO.TXT"
-  text dos decoder/unteskaro.1 >"$dos/DOC/TESKARO/UNTESKAR.TXT"
-  author=$(sed -n 's/^Copyright: *[0-9, -]* //p' "$src/packaging/copyright" | head -n 1)
-  license=$(sed -n '/^License:/,/^$/s/^ //p' "$src/packaging/copyright" | tr '\n' ' ' | sed 's/ *$//')
-  sed 's/$/\r/' >"$dos/APPINFO/TESKARO.LSM" <<EOF
-Begin3
-Title:          teskaro
-Version:        $version
-Entered-date:   $(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
-Description:    ${summary^}.
-                Needs a 386 or later.
-Keywords:       netbios, nbt, rfc1001, rfc1002, mangle
-Author:         $author
-Maintained-by:  $contact
-Platforms:      DOS
-Copying-policy: $license
-End
-EOF
-  zip_folder "$stage/source" "$dos/SOURCE/TESKARO/SOURCES.ZIP"
-  find "$dos" -type f -exec chmod 644 {} +
-  # -k marks the members as made on MS-DOS, with DOS attributes only.
-  zip_folder "$dos" "$stage/TESKARO.ZIP" -k
-  packages+=(TESKARO.ZIP)
-}
-
-release_windows() {
-  echo "release: Windows build"
-  (cd "$src" && quiet cmake --preset windows -B "$build/windows" -DBUILD_TESTING=OFF &&
-    quiet cmake --build "$build/windows" -j 2)
-  windows=$stage/windows
-  mkdir -p "$windows"
-  # The mingw-w64 runtime brings its own debugging sections, whatever the build type.
-  for program in teskaro unteskaro; do
-    x86_64-w64-mingw32-strip -o "$windows/$program.exe" "$build/windows/$program.exe"
-  done
-  text windows packaging/README.in >"$windows/README.txt"
-  text windows encoder/teskaro.1 >"$windows/teskaro.txt"
-  text windows decoder/unteskaro.1 >"$windows/unteskaro.txt"
-  chmod 644 "$windows"/*.txt
-  chmod 755 "$windows"/*.exe
-  zip_folder "$windows" "$stage/teskaro-$version-win64.zip"
-  packages+=("teskaro-$version-win64.zip")
-}
-
+# The committed steps, not those of the working tree.
 # shellcheck source=tools/platforms.sh
 source "$src/tools/platforms.sh"
-for platform in "${platforms[@]}"; do "release_$platform"; done
+for platform in "${platforms[@]}"; do platform_step "$platform" "packaging/$platform/release.sh" platform_release; done
 packages+=("teskaro-$version.tar.gz")
 
 echo "release: writing $out"

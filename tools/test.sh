@@ -8,13 +8,13 @@ source tools/platforms.sh
 
 skipped=()
 for platform in "${platforms[@]}"; do
-  missing=$(platform_missing "$platform")
+  missing=$(platform_missing "$platform" test)
   if [ -n "$missing" ]; then
     skipped+=("$platform (needs $missing)")
     continue
   fi
   echo "test: $platform"
-  cmake --workflow --preset "$(platform_preset "$platform")"
+  cmake --workflow --preset "$(platform_workflow "$platform")"
 done
 if [ ${#skipped[@]} -gt 0 ]; then
   joined=$(printf '%s, ' "${skipped[@]}")

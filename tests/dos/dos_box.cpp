@@ -26,15 +26,6 @@ fs::path makeWorkFolder(const std::string& name, std::string& error) {
   return work;
 }
 
-namespace {
-
-const char* const kConfig =
-    "[sdl]\noutput=surface\n[cpu]\ncore=normal\ncycles=max\n[mixer]\nnosound=true\n"
-    "[midi]\nmpu401=none\nmididevice=none\n[sblaster]\nsbtype=none\n[gus]\ngus=false\n"
-    "[speaker]\npcspeaker=false\n[dos]\nxms=false\nems=false\numb=false\n";
-
-}  // namespace
-
 // DOSBox keeps its autoexec small, so the cases go into a batch file of
 // their own.
 bool run(const fs::path& work, const std::string& batch, std::string& error) {
@@ -44,8 +35,8 @@ bool run(const fs::path& work, const std::string& batch, std::string& error) {
     lines += c;
   }
   writeFile(work / "CASES.BAT", lines);
-  writeFile(work / "dosbox.conf", std::string(kConfig) + "[autoexec]\nmount c \"" + work.string() +
-                                      "\"\nc:\nCALL CASES.BAT\nexit\n");
+  writeFile(work / "dosbox.conf", readFile(TESKARO_DOSBOX_CONFIG) + "[autoexec]\nmount c \"" +
+                                      work.string() + "\"\nc:\nCALL CASES.BAT\nexit\n");
   const std::string command = "cd '" + work.string() + "' && HOME='" + (work / "home").string() +
                               "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox "
                               "-conf dosbox.conf >dosbox.log 2>&1 </dev/null";

@@ -1,5 +1,5 @@
 // The table of what real terminal emulators send for each key
-// (terminal_keys.txt, recorded by tools/record_terminal_keys.sh), and what a
+// (terminal_keys.txt, recorded by tests/posix/record_terminal_keys.sh), and what a
 // PC keyboard gives for the same keys.
 #pragma once
 

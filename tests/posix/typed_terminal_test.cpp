@@ -16,7 +16,7 @@
 namespace {
 
 // What xterm sends for a key name of the typed cases, as
-// tools/record_terminal_keys.sh recorded it (with metaSendsEscape, as it
+// tests/posix/record_terminal_keys.sh recorded it (with metaSendsEscape, as it
 // starts, Num Lock off); nothing for a name it did not record.
 std::optional<std::string> terminalBytes(const std::string& key) {
   // The keypad's 8 with Num Lock off, once a program has switched the cursor

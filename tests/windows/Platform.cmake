@@ -11,8 +11,7 @@ foreach(helper code_page screen)
   target_link_options(${helper} PRIVATE -static)
 endforeach()
 
-teskaro_runners(windows RUNNERS windows_tests windows_typed_tests windows_texts_tests TOOLS wine Xvfb
-                xdotool mandoc)
+teskaro_runners(windows RUNNERS windows_tests windows_typed_tests windows_texts_tests)
 # Typing into a console window gives way under load, so the runners run one
 # at a time.
 set_tests_properties(windows.windows_tests windows.windows_typed_tests PROPERTIES RUN_SERIAL ON)

@@ -5,12 +5,12 @@
 # that window. Each key is followed by Scroll Lock, which the recorder turns
 # into a marker, so a key that gives no code shows as one.
 #
-#   tools/record_bios_keys.sh [FIXTURE] [SCREENSHOT.png]
+#   tests/dos/record_bios_keys.sh [FIXTURE] [SCREENSHOT.png]
 #
 # Needs dosbox, nasm, xvfb, xdotool, and for the screenshot x11-apps (xwd)
 # and imagemagick.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 fixture=${1:-tests/pc_bios_keys.txt}
 screenshot=${2:-}
 
@@ -46,31 +46,21 @@ while [ $# -gt 0 ]; do
   shift 2
 done >"$work/mapper.map"
 
-cat >"$work/dosbox.conf" <<EOF
+# The cases' settings, with DOSBox's own key bindings off and the window's
+# keys as X gives them.
+{
+  cat tests/dos/dosbox.conf
+  cat <<EOF
 [sdl]
-output=surface
 usescancodes=false
 mapperfile=$work/mapper.map
-[cpu]
-core=normal
-cycles=max
-[mixer]
-nosound=true
-[midi]
-mpu401=none
-mididevice=none
-[sblaster]
-sbtype=none
-[gus]
-gus=false
-[speaker]
-pcspeaker=false
 [autoexec]
 mount c "$work"
 c:
 RECORD.COM
 exit
 EOF
+} >"$work/dosbox.conf"
 
 # The keys, one a line: the key name as X has it, the modifier held, and
 # for a character typed with Alt and the keypad, the keypad keys in order.
@@ -155,7 +145,7 @@ dosbox_pid=
 read -r -a words <<<"$(od -An -v -tx2 "$work/BIOSKEYS.BIN" | tr 'a-f' 'A-F' | tr '\n' ' ')"
 {
   echo "# What the BIOS of $(dosbox --version 2>/dev/null | sed -n 's/^\(DOSBox version [^,]*\),.*/\1/p')"
-  echo "# gave for keys typed into its window, recorded with tools/record_bios_keys.sh."
+  echo "# gave for keys typed into its window, recorded with tests/dos/record_bios_keys.sh."
   echo "# Each key's words as int 16h function 10h returns them: scan code, then"
   echo "# character (E0h for a grey key), or \"none\" when the BIOS gave no code."
   echo "# A row: the key as X names it (keypad keys held with Alt, for a"

@@ -1,7 +1,7 @@
 // Records what a terminal sends for each key: the keyboard in raw mode,
 // optionally with the modes the programs switch on for their run, and every
 // byte appended to a file the moment it comes. Run by
-// tools/record_terminal_keys.sh inside each terminal emulator.
+// tests/posix/record_terminal_keys.sh inside each terminal emulator.
 //
 // Usage: record_terminal_keys OUTPUT [modes]
 // OUTPUT.term gets the terminal's TERM and erase character once the modes

@@ -5,7 +5,7 @@ set(CMAKE_CXX_COMPILER g++)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(TESKARO_PLATFORM dos CACHE STRING "Platform of the console layer" FORCE)
 
-get_filename_component(_teskaro_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+get_filename_component(_teskaro_root "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
 # -march=i386 and no SSE: DOSBox's CPU has neither SSE nor cmov. The host's C
 # and C++ library headers are left out; console/dos/include stands in. Every
 # byte counts in a .COM: link-time optimisation as one partition inlines the

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Records what real terminal emulators send for each key, into the table
 # that tests/posix/terminal_keys_test.cpp replays: every terminal below that is
-# installed runs tools/record_terminal_keys.cpp on a private Xvfb display,
+# installed runs tests/posix/record_terminal_keys.cpp on a private Xvfb display,
 # once as it starts and once with the modes the programs switch on, and
 # xdotool types the keys into its window. Not run by CI.
 #
-# Usage: tools/record_terminal_keys.sh [TABLE] [TERMINAL...]
+# Usage: tests/posix/record_terminal_keys.sh [TABLE] [TERMINAL...]
 # TABLE defaults to tests/posix/terminal_keys.txt. Notes in its last column are
 # kept for every row whose bytes have not changed. Needs xvfb, xdotool and
 # the terminals (Debian: xterm rxvt-unicode stterm kitty alacritty
 # lxterminal konsole mlterm tmux screen).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 table=${1:-tests/posix/terminal_keys.txt}
 shift || true
 only=("$@")
@@ -23,7 +23,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-g++ -std=c++20 -O1 -I. -o "$work/recorder" tools/record_terminal_keys.cpp
+g++ -std=c++20 -O1 -I. -o "$work/recorder" tests/posix/record_terminal_keys.cpp
 # The X keysym of each key name, from the tests' table of key names.
 declare -A keysyms
 while IFS=$'\t' read -r name keysym; do keysyms[$name]=$keysym; done < <("$work/recorder" --keysyms)
@@ -224,7 +224,7 @@ old=$work/old
 {
   cat <<'HEADER'
 # What real terminal emulators send for each key, recorded by
-# tools/record_terminal_keys.sh: xdotool typing into each terminal under Xvfb.
+# tests/posix/record_terminal_keys.sh: xdotool typing into each terminal under Xvfb.
 # Columns, tab-separated: terminal, its TERM, its erase character in hex,
 # "default" or "modes" (the kitty keyboard protocol, modifyOtherKeys, the
 # application keypad and bracketed paste switched on), Num Lock, key, the
