@@ -303,7 +303,9 @@ TerminalJob::TerminalJob(const std::string& program, const JobOptions& options) 
 
 TerminalJob::~TerminalJob() {
   if (leader_ > 0) {
-    if (job_ > 0) kill(job_, SIGKILL);
+    // Once the leader has ended it has reaped the job, whose number may then
+    // be another process's: only a job still running is killed.
+    if (!reaped_ && waitpid(leader_, nullptr, WNOHANG) == 0 && job_ > 0) kill(job_, SIGKILL);
     waitpid(leader_, nullptr, 0);
   }
   close(master_);

@@ -601,22 +601,32 @@ TEST(TerminalOutput, StalledNonBlockingScreenLosesNothing) {
   expectSettingsBack(job);
 }
 
+JobOptions stallingOptions() {
+  JobOptions options;
+  options.args = {std::to_string(kStallingSize)};
+  return options;
+}
+
+// The terminal answers and a key is typed, so that there are modes to give
+// back; then it stalls: nothing more is read while the program writes.
+void stallWithModesOn(TerminalJob& job) {
+  ASSERT_TRUE(job.waitForRaw(true));
+  job.type(kXterm.answers + "k");
+  ASSERT_TRUE(job.waitFor(kXterm.modesOn + "k\r\n", 60000));
+  usleep(300 * 1000);
+}
+
 // A terminal that never reads again does not hold a program that is told to
 // end: the settings come back and the program ends by the signal.
 TEST(TerminalOutput, EndingSignalWhileBlockedWriting) {
   for (int signalNumber : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signalNumber));
-    JobOptions options;
-    options.args = {std::to_string(kStallingSize)};
-    TerminalJob job(LONG_OUTPUT_PATH, options);
-    ASSERT_TRUE(job.waitForRaw(true));
-    // With modes to give back, which the terminal does not take.
-    job.type(kXterm.answers + "k");
-    ASSERT_TRUE(job.waitFor(kXterm.modesOn + "k\r\n", 60000));
-    usleep(300 * 1000);
+    TerminalJob job(LONG_OUTPUT_PATH, stallingOptions());
+    stallWithModesOn(job);
     job.sendSignal(signalNumber);
     ASSERT_TRUE(job.endsUnread(10000)) << "still running";
-    EXPECT_EQ(job.finish().signal, signalNumber);
+    const Finished run = job.finish();
+    EXPECT_EQ(run.signal, signalNumber) << "exit status " << run.exitCode;
     expectSettingsBack(job);
   }
 }
@@ -627,14 +637,8 @@ TEST(TerminalOutput, EndingSignalWhileBlockedWriting) {
 TEST(TerminalOutput, StopAndContinueWhileBlockedWriting) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    JobOptions options;
-    options.args = {std::to_string(kStallingSize)};
-    TerminalJob job(LONG_OUTPUT_PATH, options);
-    ASSERT_TRUE(job.waitForRaw(true));
-    job.type(kXterm.answers + "k");
-    ASSERT_TRUE(job.waitFor(kXterm.modesOn + "k\r\n", 60000));
-    // Stalled: nothing more is read while the program writes the rest.
-    usleep(300 * 1000);
+    TerminalJob job(LONG_OUTPUT_PATH, stallingOptions());
+    stallWithModesOn(job);
     job.sendSignal(SIGTSTP);
     usleep(round * 50 * 1000);
     job.sendSignal(SIGCONT);
