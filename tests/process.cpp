@@ -226,6 +226,9 @@ TerminalJob::TerminalJob(const std::string& program, const JobOptions& options) 
   if (pipe(report) != 0) std::abort();
   int output[2] = {-1, -1};
   if (options.stdoutPipe && pipe(output) != 0) std::abort();
+  if (options.stdoutOtherTerminal &&
+      openpty(&output[0], &output[1], nullptr, nullptr, nullptr) != 0)
+    std::abort();
   std::vector<char*> argv = argvFor(program, options.args);
 
   leader_ = fork();

@@ -48,6 +48,8 @@ struct JobOptions {
   const char* stdoutPath = nullptr;
   // Standard output into a pipe, read by piped() and waitForPiped().
   bool stdoutPipe = false;
+  // Standard output on a terminal of its own, read the same way.
+  bool stdoutOtherTerminal = false;
   // Signals the job inherits as ignored, as after `trap '' HUP; exec ...`.
   std::vector<int> ignored;
   // The keyboard's open file left non-blocking by another program.

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -166,8 +167,18 @@ void giveBackModes() {
   writeAll(bytes, static_cast<std::size_t>(count));
 }
 
+// The answers come on the keyboard's terminal, so the questions go only to
+// a screen that is the same terminal; elsewhere they would be left for
+// whoever reads that one.
+bool screenIsKeyboard() {
+  struct stat keyboard = {};
+  struct stat screen = {};
+  return fstat(STDIN_FILENO, &keyboard) == 0 && fstat(STDOUT_FILENO, &screen) == 0 &&
+         keyboard.st_rdev == screen.st_rdev;
+}
+
 void askQuestions() {
-  if (!screenIsTerminal || asksNothing(termName)) return;
+  if (!screenIsTerminal || asksNothing(termName) || !screenIsKeyboard()) return;
   questionsAsked = true;
   questionsOut = true;
   clock_gettime(CLOCK_MONOTONIC, &questionsAt);

@@ -346,6 +346,20 @@ TEST(Terminal, AnswersAreNoKeys) {
   }
 }
 
+// The answers would come on the keyboard's terminal: a screen that is
+// another terminal is asked nothing, and still gets the glyphs.
+TEST(Terminal, NoQuestionsToAnotherTerminal) {
+  JobOptions options;
+  options.stdoutOtherTerminal = true;
+  TerminalJob job(TESKARO_PATH, options);
+  ASSERT_TRUE(job.waitForRaw(true));
+  job.type("f\x1b");
+  ASSERT_TRUE(job.waitForPiped("f\u2190"));
+  job.type("\r");
+  EXPECT_EQ(job.finish().exitCode, 0);
+  EXPECT_EQ(job.piped().find('\x1b'), std::string::npos) << job.piped();
+}
+
 // What the terminal says it is also tells how its keys read: zutty claims
 // xterm's TERM but sends rxvt's keypad, whose ESC O p is Insert with Num
 // Lock off, where xterm's is the digit 0.
