@@ -1,14 +1,17 @@
 // Records what a terminal sends for each key: the keyboard in raw mode,
-// optionally with the modes the programs switch on for their run, and every
+// optionally with the modes the programs ask of it for their run, and every
 // byte appended to a file the moment it comes. Run by
 // tests/posix/record_terminal_keys.sh inside each terminal emulator.
 //
 // Usage: record_terminal_keys OUTPUT [modes]
-// OUTPUT.term gets the terminal's TERM and erase character once the modes
-// are on: the sign for the script to start typing.
+// With "modes" it asks the terminal what it is and switches on the modes
+// the programs ask of that terminal. OUTPUT.term gets the terminal's TERM,
+// its erase character and its answer once the modes are on: the sign for
+// the script to start typing.
 //
 // record_terminal_keys --keysyms prints each key's name in the table and the
 // X keysym that xdotool types for it, a line each, tab-separated.
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,14 +20,20 @@
 #include <cstring>
 #include <string>
 
+#include "console/posix/key_decoder.h"
+#include "console/posix/terminal_modes.h"
 #include "tests/key_names.h"
 
 namespace {
 
-// Kitty's keyboard protocol pushed with its first flag, xterm's
-// modifyOtherKeys at level 2, the application keypad, bracketed paste.
-constexpr char kModesOn[] = "\x1b[>1u\x1b[>4;2m\x1b=\x1b[?2004h";
-constexpr char kModesOff[] = "\x1b[<u\x1b[>4;0m\x1b>\x1b[?2004l";
+void writeBytes(const char* bytes, int count) {
+  while (count > 0) {
+    const ssize_t done = write(STDOUT_FILENO, bytes, static_cast<std::size_t>(count));
+    if (done <= 0) return;
+    bytes += done;
+    count -= static_cast<int>(done);
+  }
+}
 
 void writeString(int fd, const char* text) {
   std::size_t left = std::strlen(text);
@@ -34,6 +43,31 @@ void writeString(int fd, const char* text) {
     text += done;
     left -= static_cast<std::size_t>(done);
   }
+}
+
+// The terminal asked what it is, as the programs ask it, and its answers
+// read for at most a second: the modes the programs then ask of it, and
+// its secondary attributes as "kind;version" ("" when it gave none).
+std::uint8_t askTerminal(std::string& answer) {
+  writeString(STDOUT_FILENO, kAttributeQueries);
+  KeyDecoder decoder(0);
+  pollfd input = {STDIN_FILENO, POLLIN, 0};
+  int kind = 0;
+  int version = 0;
+  bool secondary = false;
+  while (!decoder.primaryAnswered() && poll(&input, 1, 1000) > 0) {
+    unsigned char byte = 0;
+    if (read(STDIN_FILENO, &byte, 1) != 1) break;
+    decoder.push(byte);
+    while (decoder.hasKey()) decoder.takeKey();
+    if (decoder.takeSecondaryAnswer(kind, version)) secondary = true;
+  }
+  if (!secondary) {
+    answer.clear();
+    return decoder.primaryAnswered() ? modesOfSilentTerminal(std::getenv("TERM")) : 0;
+  }
+  answer = std::to_string(kind) + ";" + std::to_string(version);
+  return modesOfTerminal(kind, version);
 }
 
 }  // namespace
@@ -53,8 +87,14 @@ int main(int argc, char** argv) {
   cfmakeraw(&raw);
   raw.c_oflag |= OPOST;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  if (modes) writeString(STDOUT_FILENO, kModesOn);
-  writeString(STDOUT_FILENO, modes ? "recording, modes on\n" : "recording\n");
+  std::string answer;
+  std::uint8_t asked = 0;
+  char modeBytes[kModeBytesSize];
+  if (modes) {
+    asked = askTerminal(answer);
+    writeBytes(modeBytes, modesOn(asked, false, modeBytes));
+  }
+  writeString(STDOUT_FILENO, modes ? "recording, the programs' modes on\n" : "recording\n");
 
   std::FILE* log = std::fopen(argv[1], "wb");
   if (log == nullptr) return 2;
@@ -62,9 +102,10 @@ int main(int argc, char** argv) {
   std::FILE* term = std::fopen(termPath.c_str(), "w");
   if (term == nullptr) return 2;
   const char* name = std::getenv("TERM");
-  // The erase character the terminal set, which reads as Backspace.
-  std::fprintf(term, "%s\t%02x\n", name != nullptr ? name : "",
-               static_cast<unsigned>(saved.c_cc[VERASE]));
+  // The erase character the terminal set, which reads as Backspace, and
+  // what it answered the programs' questions.
+  std::fprintf(term, "%s\t%02x\t%s\n", name != nullptr ? name : "",
+               static_cast<unsigned>(saved.c_cc[VERASE]), answer.c_str());
   std::fclose(term);
 
   unsigned char buffer[256];
@@ -75,7 +116,9 @@ int main(int argc, char** argv) {
     std::fflush(log);
   }
   std::fclose(log);
-  if (modes) writeString(STDOUT_FILENO, kModesOff);
+  if (modes) {
+    writeBytes(modeBytes, modesOff(asked, modeBytes));
+  }
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   return 0;
 }

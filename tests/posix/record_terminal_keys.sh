@@ -2,14 +2,14 @@
 # Records what real terminal emulators send for each key, into the table
 # that tests/posix/terminal_keys_test.cpp replays: every terminal below that is
 # installed runs tests/posix/record_terminal_keys.cpp on a private Xvfb display,
-# once as it starts and once with the modes the programs switch on, and
+# once as it starts and once with the modes the programs ask of it, and
 # xdotool types the keys into its window. Not run by CI.
 #
 # Usage: tests/posix/record_terminal_keys.sh [TABLE] [TERMINAL...]
 # TABLE defaults to tests/posix/terminal_keys.txt. Notes in its last column are
 # kept for every row whose bytes have not changed. Needs xvfb, xdotool and
 # the terminals (Debian: xterm rxvt-unicode stterm kitty alacritty
-# lxterminal konsole mlterm tmux screen).
+# lxterminal konsole mlterm tmux screen zutty qterminal eterm).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 table=${1:-tests/posix/terminal_keys.txt}
@@ -23,7 +23,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-g++ -std=c++20 -O1 -I. -o "$work/recorder" tests/posix/record_terminal_keys.cpp
+g++ -std=c++20 -O1 -I. -o "$work/recorder" tests/posix/record_terminal_keys.cpp \
+  console/posix/key_decoder.cpp console/posix/key_sequences.cpp console/posix/terminal_modes.cpp \
+  console/pc_keyboard.cpp console/code_page_437.cpp
 # The X keysym of each key name, from the tests' table of key names.
 declare -A keysyms
 while IFS=$'\t' read -r name keysym; do keysyms[$name]=$keysym; done < <("$work/recorder" --keysyms)
@@ -65,6 +67,9 @@ terminals=(
   "mlterm|mlterm|mlterm -e RUN"
   "tmux in xterm|tmux|xterm -e tmux -L teskaro-record -f /dev/null new-session RUN"
   "screen in xterm|screen|xterm -e screen -c /dev/null RUN"
+  "zutty|zutty|zutty -e RUN"
+  "qterminal|qterminal|qterminal -e RUN"
+  "Eterm|Eterm|Eterm -e RUN"
 )
 
 # Key name, then what xdotool types for it. Names: [Shift+][Ctrl+][Alt+]KEY.
@@ -156,8 +161,10 @@ record() {
     kill -- -"$pid" 2>/dev/null || true
     return 1
   fi
-  local term erase window
-  IFS=$'\t' read -r term erase <"$work/out.term"
+  local term erase answer window
+  IFS=$'\t' read -r term erase answer <"$work/out.term"
+  # The modes asked, by what the terminal answered: "asked 41;379".
+  [ "$label" != asked ] || label="asked${answer:+ $answer}"
   window=$(xdotool search --onlyvisible --name . | tail -n 1)
   # The first marker shows that the window has the keyboard.
   local try
@@ -215,7 +222,7 @@ for entry in "${terminals[@]}"; do
   fi
   echo "record: $name" >&2
   record "$name" "$command" "" default || continue
-  record "$name" "$command" modes modes || true
+  record "$name" "$command" modes asked || true
 done
 
 # The notes of the old table, where the row is still the same.
@@ -226,8 +233,11 @@ old=$work/old
 # What real terminal emulators send for each key, recorded by
 # tests/posix/record_terminal_keys.sh: xdotool typing into each terminal under Xvfb.
 # Columns, tab-separated: terminal, its TERM, its erase character in hex,
-# "default" or "modes" (the kitty keyboard protocol, modifyOtherKeys, the
-# application keypad and bracketed paste switched on), Num Lock, key, the
+# "default", "modes" (the kitty keyboard protocol, modifyOtherKeys, the
+# application keypad and bracketed paste switched on, as the programs asked
+# every terminal until they asked each what it is) or "asked KIND;VERSION"
+# (the modes the programs ask of a terminal that answered its secondary
+# device attributes so; "asked" alone: it did not), Num Lock, key, the
 # bytes in hex ("-": none, the terminal kept the key), and a note:
 # "= KEY" where the bytes are those the terminal sends for another key, so
 # they read as that key; "skip: why" where they cannot read as the key.

@@ -77,9 +77,9 @@ std::string RecordedKey::describe() const {
     std::snprintf(pair, sizeof pair, " %02x", static_cast<unsigned char>(c));
     hex += pair;
   }
-  return "line " + std::to_string(line) + ": " + terminal + " (TERM=" + term + ", " +
-         (modes ? "modes" : "default") + ", Num Lock " + (numLock ? "on" : "off") + "), " + key +
-         ":" + (hex.empty() ? " nothing" : hex) + (note.empty() ? "" : " [" + note + "]");
+  return "line " + std::to_string(line) + ": " + terminal + " (TERM=" + term + ", " + state +
+         ", Num Lock " + (numLock ? "on" : "off") + "), " + key + ":" +
+         (hex.empty() ? " nothing" : hex) + (note.empty() ? "" : " [" + note + "]");
 }
 
 std::vector<RecordedKey> recordedKeys() {
@@ -99,7 +99,16 @@ std::vector<RecordedKey> recordedKeys() {
     row.terminal = fields[0];
     row.term = fields[1];
     row.erase = static_cast<std::uint8_t>(std::strtol(fields[2].c_str(), nullptr, 16));
-    row.modes = fields[3] == "modes";
+    row.state = fields[3];
+    row.modes = row.state != "default";
+    // "asked 64;0": the modes the programs ask of a terminal that answered so.
+    if (row.state.rfind("asked ", 0) == 0) {
+      const std::string answer = row.state.substr(6);
+      row.answerKind = std::atoi(answer.c_str());
+      const auto semicolon = answer.find(';');
+      if (semicolon != std::string::npos)
+        row.answerVersion = std::atoi(answer.c_str() + semicolon + 1);
+    }
     row.numLock = fields[4] == "on";
     row.key = fields[5];
     row.bytes = unhex(fields[6]);

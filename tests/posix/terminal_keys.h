@@ -13,7 +13,12 @@ struct RecordedKey {
   std::string terminal;
   std::string term;  // the TERM it set
   std::uint8_t erase = 0;
-  bool modes = false;  // the programs' modes switched on
+  std::string state;   // "default", "modes" or "asked KIND;VERSION"
+  bool modes = false;  // modes switched on: all four, or those the programs ask
+  // What the terminal answered to the secondary device attributes, for the
+  // rows recorded with the modes the programs ask; -1 when it did not.
+  int answerKind = -1;
+  int answerVersion = -1;
   bool numLock = false;
   std::string key;    // [Shift+][Ctrl+][Alt+]KEY
   std::string bytes;  // what the terminal sent; empty when it kept the key

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "console/posix/key_decoder.h"
+#include "console/posix/terminal_modes.h"
 
 namespace {
 
@@ -15,6 +16,9 @@ namespace {
 std::vector<int> decode(const RecordedKey& row) {
   KeyDecoder decoder(row.erase);
   decoder.setTerminal(row.term.c_str());
+  // As the console does once the terminal has said what it is.
+  const std::uint8_t kind = keysOfTerminal(row.answerKind, row.answerVersion);
+  if (kind != 0) decoder.setTerminalKind(kind);
   std::vector<int> keys;
   for (const char c : row.bytes) {
     decoder.push(static_cast<std::uint8_t>(c));
@@ -50,7 +54,7 @@ TEST(TerminalKeys, NotesNameAKeyWithTheSameBytes) {
     if (static_cast<unsigned char>(other[0]) >= 0x80) continue;
     bool found = false;
     for (const RecordedKey& same : rows) {
-      found = found || (same.terminal == row.terminal && same.modes == row.modes &&
+      found = found || (same.terminal == row.terminal && same.state == row.state &&
                         same.key == other && same.bytes == row.bytes);
     }
     EXPECT_TRUE(found) << other << " is not recorded with these bytes";

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "console/posix/terminal_modes.h"
 #include "posix/terminal_keys.h"
 #include "process.h"
 #include "typed_cases.h"
@@ -107,7 +108,10 @@ void fillUp(TypedRun& run) {
 std::vector<TypedRun> runsOf(const std::vector<RecordedKey>& rows, const RecordedKey& first) {
   std::vector<TypedRun> runs(1);
   for (const RecordedKey& row : rows) {
-    if (row.terminal != first.terminal || row.modes != first.modes) continue;
+    if (row.terminal != first.terminal || row.state != first.state) continue;
+    // Keys that read by what the terminal answered, which a file for a
+    // screen never asks: the decoder's replay holds them.
+    if (keysOfTerminal(row.answerKind, row.answerVersion) != 0) continue;
     const auto pc = pcCodesFor(row);
     if (!pc || row.bytes[0] != '\x1b' || std::count(pc->begin(), pc->end(), 10) > 0) continue;
     if (row.erase != 0x7F && row.bytes.find(static_cast<char>(row.erase)) != std::string::npos) {
@@ -162,7 +166,7 @@ TEST(TypedKeys, AsRealTerminalsSentThem) {
   ASSERT_FALSE(rows.empty());
   std::vector<std::string> done;
   for (const RecordedKey& first : rows) {
-    const std::string name = first.terminal + (first.modes ? ", modes" : ", default");
+    const std::string name = first.terminal + ", " + first.state;
     if (std::find(done.begin(), done.end(), name) != done.end()) continue;
     done.push_back(name);
     SCOPED_TRACE(name);
