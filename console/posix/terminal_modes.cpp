@@ -4,13 +4,6 @@
 
 namespace {
 
-bool startsWith(const char* text, const char* prefix) {
-  for (; *prefix != '\0'; ++text, ++prefix) {
-    if (*text != *prefix) return false;
-  }
-  return true;
-}
-
 bool same(const char* a, const char* b) {
   for (; *a != '\0' && *a == *b; ++a, ++b) {
   }
@@ -87,9 +80,7 @@ std::uint8_t keysOfTerminal(int kind, int version) {
 
 std::uint8_t modesOfSilentTerminal(const char* term) {
   // st answers only the primary attributes.
-  if (term != nullptr && startsWith(term, "st") && (term[2] == '\0' || term[2] == '-')) {
-    return kPaste | kKeypad;
-  }
+  if (term != nullptr && terminalOf(term) == terminal::kSt) return kPaste | kKeypad;
   return 0;
 }
 
