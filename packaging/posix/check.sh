@@ -15,16 +15,18 @@ platform_check() {
   [ "$(dpkg-deb --field "$dist/teskaro_${version}-1_amd64.deb" Version)" = "$version-1" ] ||
     fail "the Debian package's version is not $version-1"
 
-  # The piped and pseudo-terminal cases, and the screen in tmux, against the
-  # very programs shipped.
+  # The piped and pseudo-terminal cases, the screen in tmux, and the examples
+  # of the texts, against the very programs shipped.
   echo "release check: the program cases against the shipped Linux programs"
   (cd "$root" && cmake --preset test >"$work/build.log" 2>&1 &&
-    cmake --build --preset test --target program_tests >>"$work/build.log" 2>&1) ||
+    cmake --build --preset test --target program_tests texts_tests >>"$work/build.log" 2>&1) ||
     { cat "$work/build.log" >&2; fail "the program cases do not build"; }
   for folder in "$work/$static" "$work/deb/usr/bin"; do
     TESKARO_PROGRAMS=$folder "$root/build/test/tests/posix/program_tests" --gtest_brief=1 >"$work/cases.log" 2>&1 ||
       { cat "$work/cases.log" >&2; fail "the program cases fail against $folder"; }
     bash "$root/tests/posix/screen_test.sh" "$folder/teskaro" "$folder/unteskaro" >"$work/screen.log" 2>&1 ||
       { cat "$work/screen.log" >&2; fail "the screen test fails against $folder"; }
+    TESKARO_PROGRAMS=$folder "$root/build/test/tests/posix/texts_tests" --gtest_brief=1 >"$work/texts.log" 2>&1 ||
+      { cat "$work/texts.log" >&2; fail "the texts' examples fail against $folder"; }
   done
 }
