@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# Run by hand, not by CI (it needs a dozen terminal emulators): checks that a
+# run of teskaro and of unteskaro leaves the screen of each terminal exactly as
+# a plain program that prints the same text does, questions to the terminal
+# and modes included. Every terminal below that is installed runs, on a
+# private Xvfb display, a script that prints a line, runs the program, prints
+# another line and waits; xdotool types the keys into its window, and a
+# screenshot of the whole display is compared with the one of the plain
+# program, pixel for pixel.
+#
+# Usage: tests/posix/screen_check.sh [TERMINAL...]
+# With names (the first column of the list below), only those terminals run.
+# SCREEN_CHECK_DISPLAY=N takes display :N instead of a free one;
+# SCREEN_CHECK_KEEP=1 keeps the screenshots of identical pairs too. One line per
+# terminal and program: identical, or how many pixels differ; the screenshots
+# of each differing pair stay in a folder that the last line names, and the
+# exit status is 1. Needs xvfb, xdotool, x11-apps (xwd), imagemagick, and the
+# terminals (Debian: xterm rxvt-unicode stterm kitty zutty qterminal eterm
+# konsole alacritty mlterm lxterminal tmux screen terminology twm).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+only=("$@")
+
+cmake --preset default >/dev/null
+cmake --build --preset default --target teskaro unteskaro >/dev/null
+teskaro=$PWD/build/default/teskaro
+unteskaro=$PWD/build/default/unteskaro
+
+work=$(mktemp -d)
+shots=$(mktemp -d -t screen-check.XXXXXX)
+xvfb_pid=
+terminal_pid=
+wm_pid=
+stop() {
+  [ -z "$terminal_pid" ] || kill -- -"$terminal_pid" 2>/dev/null || true
+  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
+  terminal_pid=
+  wm_pid=
+}
+cleanup() {
+  stop
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+  rmdir "$shots" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+if [ -n "${SCREEN_CHECK_DISPLAY:-}" ]; then
+  Xvfb ":$SCREEN_CHECK_DISPLAY" -noreset -screen 0 1280x800x24 >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  echo "$SCREEN_CHECK_DISPLAY" >"$work/display"
+else
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+fi
+for _ in $(seq 100); do [ -s "$work/display" ] && xdpyinfo -display ":$(cat "$work/display")" >/dev/null 2>&1 && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+unset DBUS_SESSION_BUS_ADDRESS
+export LANG=C.UTF-8 LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1
+
+# The plain programs: the bytes each program writes at a terminal, besides its
+# questions, with the terminal's own echo off while the keys come.
+mangle=EGFCEFEECACACACACACACACACACACACA
+plain() {
+  local name=$1 prompt=$2 count=$3 rest=$4
+  {
+    echo '#!/usr/bin/env bash'
+    echo 'saved=$(stty -g)'
+    echo 'stty -echo -icanon'
+    printf 'printf %q\n' "$prompt"
+    echo "dd bs=1 count=$count status=none >/dev/null"
+    printf 'printf %q\n' "$rest"
+    echo 'stty "$saved"'
+  } >"$work/$name"
+  chmod +x "$work/$name"
+}
+plain plain_teskaro 'Enter NetBIOS name: ' 5 $'fred \n\nMangled : '"$mangle"$'\n'
+plain plain_unteskaro $'\nEnter the 32 characters of the mangle: ' 32 \
+  "$mangle"$'\nFRED            \nRegistered with the Server Service [20h]\n'
+
+# Name, the programs it needs, what starts it (a shell command; RUN stands
+# for the script to run), and a window manager when it draws only under one.
+terminals=(
+  "xterm|xterm|xterm -e RUN|"
+  "rxvt-unicode|urxvt|urxvt -e RUN|"
+  "st|st|st -e RUN|"
+  "kitty|kitty|kitty --config NONE RUN|"
+  "zutty|zutty|zutty -e RUN|"
+  "qterminal|qterminal|qterminal -e RUN|"
+  "Eterm|Eterm|Eterm --trans false --background-pixmap '' -e RUN|"
+  "konsole|konsole|konsole --nofork -e RUN|"
+  "alacritty|alacritty|alacritty -e RUN|"
+  "mlterm|mlterm|mlterm -e RUN|"
+  "lxterminal|lxterminal|lxterminal --no-remote -e RUN|"
+  "tmux|xterm tmux|xterm -e tmux -L teskaro-screen-check -f /dev/null new-session RUN|"
+  "screen|xterm screen|xterm -e screen -c /dev/null RUN|"
+  "terminology|terminology twm|terminology -e RUN|twm"
+)
+
+# Fresh settings for every run, so that no run finds what the one before left.
+fresh_home() {
+  rm -rf "$work/home"
+  export HOME="$work/home/home" XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work/home/runtime"
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+# The terminal's own line discipline echoes keys until the program takes the
+# terminal; both programs switch off canonical input first thing.
+await_keys_taken() {
+  local tty
+  for _ in $(seq 400); do
+    if [ -s "$work/tty" ]; then
+      tty=$(cat "$work/tty")
+      stty -F "$tty" -a 2>/dev/null | grep -q -- '-icanon' && return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# Runs one program in one terminal and takes the screenshot SHOT; false when
+# the terminal never ran it to its end.
+shoot() {
+  local command=$1 wm=$2 program=$3 shot=$4
+  shift 4
+  rm -f "$work/tty" "$work/ready"
+  fresh_home
+  {
+    echo '#!/usr/bin/env bash'
+    printf 'tty >%q\n' "$work/tty"
+    echo 'printf "before the run\n"'
+    printf '%q\n' "$program"
+    echo 'printf "after the run\n"'
+    printf ': >%q\n' "$work/ready"
+    echo 'exec sleep 1000'
+  } >"$work/run.sh"
+  chmod +x "$work/run.sh"
+  if [ -n "$wm" ]; then
+    "$wm" >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+  fi
+  setsid bash -c "exec ${command//RUN/$work/run.sh}" >"$work/terminal.log" 2>&1 &
+  terminal_pid=$!
+  if ! await_keys_taken; then
+    stop
+    return 1
+  fi
+  sleep 0.5
+  xdotool mousemove 100 100
+  "$@"
+  for _ in $(seq 200); do [ -e "$work/ready" ] && break; sleep 0.05; done
+  [ -e "$work/ready" ] || {
+    stop
+    return 1
+  }
+  # Time to draw, and for a blinking cursor to come back where it was.
+  sleep 1.5
+  xwd -root -silent | convert xwd:- "$shot"
+  stop
+  sleep 0.3
+}
+
+type_name() { xdotool type fred && xdotool key Return; }
+type_mangle() { xdotool type "$mangle"; }
+
+differ=0
+check() {
+  local name=$1 command=$2 wm=$3 label=$4 program=$5 plain_program=$6 keys=$7
+  local prefix=$shots/${name// /_}-$label pixels
+  if ! shoot "$command" "$wm" "$program" "$work/a.png" "$keys" ||
+    ! shoot "$command" "$wm" "$plain_program" "$work/b.png" "$keys"; then
+    printf '%-14s %-10s did not run to its end\n' "$name" "$label"
+    differ=1
+    return
+  fi
+  pixels=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1) || true
+  if [ "$pixels" = 0 ]; then
+    printf '%-14s %-10s identical\n' "$name" "$label"
+    if [ -n "${SCREEN_CHECK_KEEP:-}" ]; then
+      mv "$work/a.png" "$prefix-program.png"
+      mv "$work/b.png" "$prefix-plain.png"
+    fi
+  else
+    printf '%-14s %-10s %s pixels differ\n' "$name" "$label" "$pixels"
+    mv "$work/a.png" "$prefix-program.png"
+    mv "$work/b.png" "$prefix-plain.png"
+    compare "$prefix-program.png" "$prefix-plain.png" "$prefix-diff.png" 2>/dev/null || true
+    differ=1
+  fi
+}
+
+for row in "${terminals[@]}"; do
+  IFS='|' read -r name needs command wm <<<"$row"
+  if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $name "* ]]; then continue; fi
+  missing=
+  for need in $needs; do command -v "$need" >/dev/null || missing+=" $need"; done
+  if [ -n "$missing" ]; then
+    printf '%-14s not installed:%s\n' "$name" "$missing"
+    continue
+  fi
+  check "$name" "$command" "$wm" teskaro "$teskaro" "$work/plain_teskaro" type_name
+  check "$name" "$command" "$wm" unteskaro "$unteskaro" "$work/plain_unteskaro" type_mangle
+done
+
+[ -z "${SCREEN_CHECK_KEEP:-}" ] || echo "screenshots: $shots"
+if [ "$differ" -ne 0 ]; then
+  echo "screenshots of the differing pairs: $shots"
+  exit 1
+fi
