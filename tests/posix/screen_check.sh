@@ -31,9 +31,15 @@ shots=$(mktemp -d -t screen-check.XXXXXX)
 xvfb_pid=
 terminal_pid=
 wm_pid=
+# tmux and GNU screen go on without the terminal they ran in, and so does
+# the script's last command in some terminals: each goes by itself.
+session="teskaro-screen-check-$$"
 stop() {
   [ -z "$terminal_pid" ] || kill -- -"$terminal_pid" 2>/dev/null || true
   [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
+  [ ! -s "$work/pid" ] || kill "$(cat "$work/pid")" 2>/dev/null || true
+  tmux -L "$session" kill-server 2>/dev/null || true
+  screen -S "$session" -X quit >/dev/null 2>&1 || true
   terminal_pid=
   wm_pid=
 }
@@ -60,28 +66,15 @@ export DISPLAY=":$(cat "$work/display")"
 unset DBUS_SESSION_BUS_ADDRESS
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1
 
-# The plain programs: the bytes each program writes at a terminal, besides its
-# questions, with the terminal's own echo off while the keys come.
-mangle=EGFCEFEECACACACACACACACACACACACA
-plain() {
-  local name=$1 prompt=$2 count=$3 rest=$4
-  {
-    echo '#!/usr/bin/env bash'
-    echo 'saved=$(stty -g)'
-    echo 'stty -echo -icanon'
-    printf 'printf %q\n' "$prompt"
-    echo "dd bs=1 count=$count status=none >/dev/null"
-    printf 'printf %q\n' "$rest"
-    echo 'stty "$saved"'
-  } >"$work/$name"
-  chmod +x "$work/$name"
-}
-plain plain_teskaro 'Enter NetBIOS name: ' 5 $'fred \n\nMangled : '"$mangle"$'\n'
-plain plain_unteskaro $'\nEnter the 32 characters of the mangle: ' 32 \
-  "$mangle"$'\nFRED            \nRegistered with the Server Service [20h]\n'
+# Windows placed without a click, and the keyboard's where the pointer is.
+printf 'RandomPlacement\nUsePPosition "on"\n' >"$work/twmrc"
+
+source tests/posix/plain_programs.sh
+plain_programs "$work"
 
 # Name, the programs it needs, what starts it (a shell command; RUN stands
-# for the script to run), and a window manager when it draws only under one.
+# for the script to run), and "twm" when it draws only under a window manager.
+# tmux's status line shows no clock, which could move between two runs.
 terminals=(
   "xterm|xterm|xterm -e RUN|"
   "rxvt-unicode|urxvt|urxvt -e RUN|"
@@ -94,8 +87,8 @@ terminals=(
   "alacritty|alacritty|alacritty -e RUN|"
   "mlterm|mlterm|mlterm -e RUN|"
   "lxterminal|lxterminal|lxterminal --no-remote -e RUN|"
-  "tmux|xterm tmux|xterm -e tmux -L teskaro-screen-check -f /dev/null new-session RUN|"
-  "screen|xterm screen|xterm -e screen -c /dev/null RUN|"
+  "tmux|xterm tmux|xterm -e tmux -L $session -f /dev/null new-session RUN \\; set status-right ''|"
+  "screen|xterm screen|xterm -e screen -S $session -c /dev/null RUN|"
   "terminology|terminology twm|terminology -e RUN|twm"
 )
 
@@ -126,10 +119,11 @@ await_keys_taken() {
 shoot() {
   local command=$1 wm=$2 program=$3 shot=$4
   shift 4
-  rm -f "$work/tty" "$work/ready"
+  rm -f "$work/tty" "$work/ready" "$work/pid"
   fresh_home
   {
     echo '#!/usr/bin/env bash'
+    printf 'echo $$ >%q\n' "$work/pid"
     printf 'tty >%q\n' "$work/tty"
     echo 'printf "before the run\n"'
     printf '%q\n' "$program"
@@ -139,7 +133,8 @@ shoot() {
   } >"$work/run.sh"
   chmod +x "$work/run.sh"
   if [ -n "$wm" ]; then
-    "$wm" >"$work/wm.log" 2>&1 &
+    # A fresh twm for each run places the window where it placed the last.
+    twm -f "$work/twmrc" >"$work/wm.log" 2>&1 &
     wm_pid=$!
   fi
   setsid bash -c "exec ${command//RUN/$work/run.sh}" >"$work/terminal.log" 2>&1 &
