@@ -52,12 +52,11 @@ run() {
     term) start="(term \"$work/bash\")" ;;
     shell) start="(shell)" ;;
   esac
-  rm -rf "$work/home"
-  mkdir -p "$work/home"
   tm kill-server 2>/dev/null || true
   runs=$((runs + 1))
+  mkdir "$work/home$runs"
   tm new-session -d -x 100 -y 30 -c "$work" \
-    "env HOME=$work/home SHELL=$work/bash PS1='$ ' emacs -nw -Q --eval '$start'"
+    "env HOME=$work/home$runs SHELL=$work/bash PS1='$ ' emacs -nw -Q --eval '$start'"
   await '^\$ ?$'
   tm send-keys "$command" Enter
   await "$wait"

@@ -73,7 +73,9 @@ source tests/posix/plain_programs.sh
 plain_programs "$work"
 
 # Name, the programs it needs, what starts it (a shell command; RUN stands
-# for the script to run), and "twm" when it draws only under a window manager.
+# for the script to run), "twm" when it draws only under a window manager, and
+# where on the display a click closes what it shows on a first start (twm puts
+# the window of each fresh start at the same place).
 # tmux's status line shows no clock, which could move between two runs.
 terminals=(
   "xterm|xterm|xterm -e RUN|"
@@ -89,7 +91,7 @@ terminals=(
   "lxterminal|lxterminal|lxterminal --no-remote -e RUN|"
   "tmux|xterm tmux|xterm -e tmux -L $session -f /dev/null new-session RUN \\; set status-right ''|"
   "screen|xterm screen|xterm -e screen -S $session -c /dev/null RUN|"
-  "terminology|terminology twm|terminology -e RUN|twm"
+  "terminology|terminology twm|terminology -e RUN|twm|293 220"
 )
 
 # Fresh settings for every run, so that no run finds what the one before left.
@@ -117,8 +119,8 @@ await_keys_taken() {
 # Runs one program in one terminal and takes the screenshot SHOT; false when
 # the terminal never ran it to its end.
 shoot() {
-  local command=$1 wm=$2 program=$3 shot=$4
-  shift 4
+  local command=$1 wm=$2 click=$3 program=$4 shot=$5
+  shift 5
   rm -f "$work/tty" "$work/ready" "$work/pid"
   fresh_home
   {
@@ -144,6 +146,11 @@ shoot() {
     return 1
   fi
   sleep 0.5
+  if [ -n "$click" ]; then
+    # shellcheck disable=SC2086 # the click is two numbers
+    xdotool mousemove $click click 1
+    sleep 1
+  fi
   xdotool mousemove 100 100
   "$@"
   for _ in $(seq 200); do [ -e "$work/ready" ] && break; sleep 0.05; done
@@ -163,10 +170,10 @@ type_mangle() { xdotool type "$mangle"; }
 
 differ=0
 check() {
-  local name=$1 command=$2 wm=$3 label=$4 program=$5 plain_program=$6 keys=$7
+  local name=$1 command=$2 wm=$3 click=$4 label=$5 program=$6 plain_program=$7 keys=$8
   local prefix=$shots/${name// /_}-$label pixels
-  if ! shoot "$command" "$wm" "$program" "$work/a.png" "$keys" ||
-    ! shoot "$command" "$wm" "$plain_program" "$work/b.png" "$keys"; then
+  if ! shoot "$command" "$wm" "$click" "$program" "$work/a.png" "$keys" ||
+    ! shoot "$command" "$wm" "$click" "$plain_program" "$work/b.png" "$keys"; then
     printf '%-14s %-10s did not run to its end\n' "$name" "$label"
     differ=1
     return
@@ -188,7 +195,7 @@ check() {
 }
 
 for row in "${terminals[@]}"; do
-  IFS='|' read -r name needs command wm <<<"$row"
+  IFS='|' read -r name needs command wm click <<<"$row"
   if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $name "* ]]; then continue; fi
   missing=
   for need in $needs; do command -v "$need" >/dev/null || missing+=" $need"; done
@@ -196,8 +203,8 @@ for row in "${terminals[@]}"; do
     printf '%-14s not installed:%s\n' "$name" "$missing"
     continue
   fi
-  check "$name" "$command" "$wm" teskaro "$teskaro" "$work/plain_teskaro" type_name
-  check "$name" "$command" "$wm" unteskaro "$unteskaro" "$work/plain_unteskaro" type_mangle
+  check "$name" "$command" "$wm" "$click" teskaro "$teskaro" "$work/plain_teskaro" type_name
+  check "$name" "$command" "$wm" "$click" unteskaro "$unteskaro" "$work/plain_unteskaro" type_mangle
 done
 
 [ -z "${SCREEN_CHECK_KEEP:-}" ] || echo "screenshots: $shots"
