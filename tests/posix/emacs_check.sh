@@ -43,8 +43,8 @@ await() {
   return 1
 }
 
-# Runs COMMAND in a fresh Emacs in MODE, types KEYS (tmux key names) once
-# WAIT shows, and writes the screen, once DONE shows, to SCREEN.
+# Runs COMMAND in a fresh Emacs in MODE (term or shell), types KEYS (tmux key
+# names) once WAIT shows, and writes the screen, once DONE shows, to SHOT.
 run() {
   local mode=$1 command=$2 wait=$3 done=$4 shot=$5 start
   shift 5
@@ -69,11 +69,10 @@ run() {
 
 differ=0
 check() {
-  local mode=$1 program=$2 done=$3
-  shift 3
-  local wait=${program}_wait
-  run "$mode" "./$program" "${!wait}" "$done" "$work/a" "$@"
-  run "$mode" "./plain_$program" "${!wait}" "$done" "$work/b" "$@"
+  local mode=$1 program=$2 wait=$3 done=$4
+  shift 4
+  run "$mode" "./$program" "$wait" "$done" "$work/a" "$@"
+  run "$mode" "./plain_$program" "$wait" "$done" "$work/b" "$@"
   if cmp -s "$work/a" "$work/b"; then
     printf '%-6s %-10s identical\n' "$mode" "$program"
   else
@@ -83,14 +82,12 @@ check() {
   fi
 }
 
-teskaro_wait='Enter NetBIOS name:'
-unteskaro_wait='Enter the 32 characters'
 # One key name per letter.
 mapfile -t letters < <(fold -w 1 <<<"$mangle")
-check term teskaro '^Mangled : ' f r e d Enter
-check term unteskaro '^Registered' "${letters[@]}"
+check term teskaro 'Enter NetBIOS name:' '^Mangled : ' f r e d Enter
+check term unteskaro 'Enter the 32 characters' '^Registered' "${letters[@]}"
 # M-x shell sends a line when Enter ends it: the Enter after the mangle
 # reaches the shell, which prints its prompt again.
-check shell teskaro '^Mangled : ' f r e d Enter
-check shell unteskaro '^Registered' "${letters[@]}" Enter
+check shell teskaro 'Enter NetBIOS name:' '^Mangled : ' f r e d Enter
+check shell unteskaro 'Enter the 32 characters' '^Registered' "${letters[@]}" Enter
 exit "$differ"

@@ -14,9 +14,10 @@
 # SCREEN_CHECK_KEEP=1 keeps the screenshots of identical pairs too. One line per
 # terminal and program: identical, or how many pixels differ; the screenshots
 # of each differing pair stay in a folder that the last line names, and the
-# exit status is 1. Needs xvfb, xdotool, x11-apps (xwd), imagemagick, and the
-# terminals (Debian: xterm rxvt-unicode stterm kitty zutty qterminal eterm
-# konsole alacritty mlterm lxterminal tmux screen terminology twm).
+# exit status is 1. Needs xvfb, xdotool, x11-apps (xwd), x11-utils (xdpyinfo),
+# imagemagick, and the terminals (Debian: xterm rxvt-unicode stterm kitty
+# zutty qterminal eterm konsole alacritty mlterm lxterminal tmux screen
+# terminology twm).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 only=("$@")
@@ -62,7 +63,8 @@ else
   exec 3>&-
 fi
 for _ in $(seq 100); do [ -s "$work/display" ] && xdpyinfo -display ":$(cat "$work/display")" >/dev/null 2>&1 && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+display=$(cat "$work/display")
+export DISPLAY=":$display"
 unset DBUS_SESSION_BUS_ADDRESS
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1
 
@@ -96,7 +98,7 @@ terminals=(
 
 # Fresh settings for every run, so that no run finds what the one before left.
 fresh_home() {
-  rm -rf "$work/home"
+  rm -rf "${work:?}/home"
   export HOME="$work/home/home" XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work/home/runtime"
   mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
@@ -127,9 +129,9 @@ shoot() {
     echo '#!/usr/bin/env bash'
     printf 'echo $$ >%q\n' "$work/pid"
     printf 'tty >%q\n' "$work/tty"
-    echo 'printf "before the run\n"'
+    printf '%s\n' 'printf "before the run\n"'
     printf '%q\n' "$program"
-    echo 'printf "after the run\n"'
+    printf '%s\n' 'printf "after the run\n"'
     printf ': >%q\n' "$work/ready"
     echo 'exec sleep 1000'
   } >"$work/run.sh"
