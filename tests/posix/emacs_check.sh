@@ -28,6 +28,7 @@ chmod +x "$work/bash"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset DBUS_SESSION_BUS_ADDRESS
 
+# shellcheck source=tests/posix/plain_programs.sh
 source tests/posix/plain_programs.sh
 plain_programs "$work"
 

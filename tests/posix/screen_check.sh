@@ -12,7 +12,8 @@
 # With names (the first column of the list below), only those terminals run.
 # SCREEN_CHECK_DISPLAY=N takes display :N instead of a free one;
 # SCREEN_CHECK_KEEP=1 keeps the screenshots of identical pairs too. One line per
-# terminal and program: identical, or how many pixels differ; the screenshots
+# terminal and program: identical, or how many pixels differ and the rectangle
+# that holds them (WIDTHxHEIGHT+X+Y); the screenshots
 # of each differing pair stay in a folder that the last line names, and the
 # exit status is 1. Needs xvfb, xdotool, x11-apps (xwd), x11-utils (xdpyinfo),
 # imagemagick, and the terminals (Debian: xterm rxvt-unicode stterm kitty
@@ -71,6 +72,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1
 # Windows placed without a click, and the keyboard's where the pointer is.
 printf 'RandomPlacement\nUsePPosition "on"\n' >"$work/twmrc"
 
+# shellcheck source=tests/posix/plain_programs.sh
 source tests/posix/plain_programs.sh
 plain_programs "$work"
 
@@ -173,7 +175,7 @@ type_mangle() { xdotool type "$mangle"; }
 differ=0
 check() {
   local name=$1 command=$2 wm=$3 click=$4 label=$5 program=$6 plain_program=$7 keys=$8
-  local prefix=$shots/${name// /_}-$label pixels
+  local prefix=$shots/${name// /_}-$label pixels box
   if ! shoot "$command" "$wm" "$click" "$program" "$work/a.png" "$keys" ||
     ! shoot "$command" "$wm" "$click" "$plain_program" "$work/b.png" "$keys"; then
     printf '%-14s %-10s did not run to its end\n' "$name" "$label"
@@ -188,10 +190,13 @@ check() {
       mv "$work/b.png" "$prefix-plain.png"
     fi
   else
-    printf '%-14s %-10s %s pixels differ\n' "$name" "$label" "$pixels"
     mv "$work/a.png" "$prefix-program.png"
     mv "$work/b.png" "$prefix-plain.png"
     compare "$prefix-program.png" "$prefix-plain.png" "$prefix-diff.png" 2>/dev/null || true
+    # The rectangle that holds every differing pixel, for a crop of the two.
+    box=$(compare "$prefix-program.png" "$prefix-plain.png" -compose src -highlight-color red \
+      -lowlight-color black miff:- 2>/dev/null | convert - -trim -format '%wx%h%X%Y' info:-) || true
+    printf '%-14s %-10s %s pixels differ, within %s\n' "$name" "$label" "$pixels" "$box"
     differ=1
   fi
 }
