@@ -120,8 +120,8 @@ await_keys_taken() {
   return 1
 }
 
-# Runs one program in one terminal and takes the screenshot SHOT; false when
-# the terminal never ran it to its end.
+# Runs one program in one terminal and takes the screenshots SHOT-1.png to
+# SHOT-3.png; false when the terminal never ran it to its end.
 shoot() {
   local command=$1 wm=$2 click=$3 program=$4 shot=$5
   shift 5
@@ -162,9 +162,14 @@ shoot() {
     stop
     return 1
   }
-  # Time to draw, and for a blinking cursor to come back where it was.
+  # Time to draw. A cursor that blinks or glows is caught in another phase
+  # in each of the shots, a fifth of a second apart.
   sleep 1.5
-  xwd -root -silent | convert xwd:- "$shot"
+  local i
+  for i in 1 2 3; do
+    xwd -root -silent | convert xwd:- "$shot-$i.png"
+    sleep 0.2
+  done
   stop
   sleep 0.3
 }
@@ -176,13 +181,27 @@ differ=0
 check() {
   local name=$1 command=$2 wm=$3 click=$4 label=$5 program=$6 plain_program=$7 keys=$8
   local prefix=$shots/${name// /_}-$label pixels box
-  if ! shoot "$command" "$wm" "$click" "$program" "$work/a.png" "$keys" ||
-    ! shoot "$command" "$wm" "$click" "$plain_program" "$work/b.png" "$keys"; then
+  if ! shoot "$command" "$wm" "$click" "$program" "$work/a" "$keys" ||
+    ! shoot "$command" "$wm" "$click" "$plain_program" "$work/b" "$keys"; then
     printf '%-14s %-10s did not run to its end\n' "$name" "$label"
     differ=1
     return
   fi
-  pixels=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1) || true
+  # The closest of the pairs of shots: a difference in every pair is the
+  # screen's own, one in some pairs only is a phase of the cursor.
+  local a b count
+  pixels=
+  for a in 1 2 3; do
+    for b in 1 2 3; do
+      count=$(compare -metric AE "$work/a-$a.png" "$work/b-$b.png" null: 2>&1) || true
+      # A large count may come as 1.2e+06.
+      if [ -z "$pixels" ] || awk -v a="${count%% *}" -v b="${pixels%% *}" 'BEGIN { exit !(a + 0 < b + 0) }'; then
+        pixels=$count
+        cp "$work/a-$a.png" "$work/a.png"
+        cp "$work/b-$b.png" "$work/b.png"
+      fi
+    done
+  done
   if [ "$pixels" = 0 ]; then
     printf '%-14s %-10s identical\n' "$name" "$label"
     if [ -n "${SCREEN_CHECK_KEEP:-}" ]; then
