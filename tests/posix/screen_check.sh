@@ -13,12 +13,11 @@
 # SCREEN_CHECK_DISPLAY=N takes display :N instead of a free one;
 # SCREEN_CHECK_KEEP=1 keeps the screenshots of identical pairs too. One line per
 # terminal and program: identical, or how many pixels differ and the rectangle
-# that holds them (WIDTHxHEIGHT+X+Y); the screenshots
-# of each differing pair stay in a folder that the last line names, and the
-# exit status is 1. Needs xvfb, xdotool, x11-apps (xwd), x11-utils (xdpyinfo),
-# imagemagick, and the terminals (Debian: xterm rxvt-unicode stterm kitty
-# zutty qterminal eterm konsole alacritty mlterm lxterminal tmux screen
-# terminology twm).
+# that holds them (WIDTHxHEIGHT+X+Y); the screenshots of each differing pair
+# stay in a folder that the last line names, and the exit status is 1.
+# Needs xvfb, xdotool, x11-apps (xwd), x11-utils (xdpyinfo), imagemagick, and
+# the terminals (Debian: xterm rxvt-unicode stterm kitty zutty qterminal eterm
+# konsole alacritty mlterm lxterminal tmux screen terminology twm).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 only=("$@")
@@ -63,7 +62,10 @@ else
   xvfb_pid=$!
   exec 3>&-
 fi
-for _ in $(seq 100); do [ -s "$work/display" ] && xdpyinfo -display ":$(cat "$work/display")" >/dev/null 2>&1 && break; sleep 0.05; done
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && xdpyinfo -display ":$(cat "$work/display")" >/dev/null 2>&1 && break
+  sleep 0.05
+done
 display=$(cat "$work/display")
 export DISPLAY=":$display"
 unset DBUS_SESSION_BUS_ADDRESS
@@ -101,7 +103,8 @@ terminals=(
 # Fresh settings for every run, so that no run finds what the one before left.
 fresh_home() {
   rm -rf "${work:?}/home"
-  export HOME="$work/home/home" XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work/home/runtime"
+  export HOME="$work/home/home" XDG_CONFIG_HOME="$work/home/config"
+  export XDG_RUNTIME_DIR="$work/home/runtime"
   mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
 }
@@ -195,7 +198,8 @@ check() {
     for b in 1 2 3; do
       count=$(compare -metric AE "$work/a-$a.png" "$work/b-$b.png" null: 2>&1) || true
       # A large count may come as 1.2e+06.
-      if [ -z "$pixels" ] || awk -v a="${count%% *}" -v b="${pixels%% *}" 'BEGIN { exit !(a + 0 < b + 0) }'; then
+      if [ -z "$pixels" ] ||
+        awk -v a="${count%% *}" -v b="${pixels%% *}" 'BEGIN { exit !(a + 0 < b + 0) }'; then
         pixels=$count
         cp "$work/a-$a.png" "$work/a.png"
         cp "$work/b-$b.png" "$work/b.png"
