@@ -70,7 +70,11 @@ terminals=(
   "zutty|zutty|zutty -e RUN"
   "qterminal|qterminal|qterminal -e RUN"
   "Eterm|Eterm|Eterm -e RUN"
+  "terminology|terminology|terminology -e RUN|293 220"
 )
+# terminology draws only under a window manager, and on its first start
+# shows a dialog that a click at the last field's spot closes.
+printf 'RandomPlacement\nUsePPosition "on"\n' >"$work/twmrc"
 
 # Key name, then what xdotool types for it. Names: [Shift+][Ctrl+][Alt+]KEY.
 keys() {
@@ -147,8 +151,12 @@ type_key() {
 }
 
 record() {
-  local name=$1 command=$2 modes=$3 label=$4
+  local name=$1 command=$2 modes=$3 label=$4 click=${5:-} wm_pid=
   rm -f "$work/out" "$work/out.term"
+  if [ -n "$click" ]; then
+    twm -f "$work/twmrc" >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+  fi
   printf '#!/bin/sh\nexec %q %q %s\n' "$work/recorder" "$work/out" "$modes" >"$work/run.sh"
   chmod +x "$work/run.sh"
   # shellcheck disable=SC2086
@@ -159,10 +167,16 @@ record() {
     echo "record: $name did not start" >&2
     tail -n 3 "$work/terminal.log" >&2
     kill -- -"$pid" 2>/dev/null || true
+    [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
     return 1
   fi
   local term erase answer window
   IFS=$'\t' read -r term erase answer <"$work/out.term"
+  if [ -n "$click" ]; then
+    # shellcheck disable=SC2086 # the click is two numbers
+    xdotool mousemove $click click 1
+    sleep 1
+  fi
   # The modes asked, by what the terminal answered: "asked 41;379".
   [ "$label" != asked ] || label="asked${answer:+ $answer}"
   window=$(xdotool search --onlyvisible --name . | tail -n 1)
@@ -197,6 +211,10 @@ record() {
   set_num_lock off
   kill -- -"$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  if [ -n "$wm_pid" ]; then
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
+  fi
   # One chunk between markers per key, written as hex.
   local hexes
   mapfile -t hexes < <(od -An -v -tx1 "$work/out" |
@@ -214,15 +232,15 @@ record() {
 
 : >"$work/table"
 for entry in "${terminals[@]}"; do
-  IFS='|' read -r name program command <<<"$entry"
+  IFS='|' read -r name program command click <<<"$entry"
   if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $program "* ]]; then continue; fi
   if ! command -v "$program" >/dev/null; then
     echo "record: $program is not installed; $name skipped" >&2
     continue
   fi
   echo "record: $name" >&2
-  record "$name" "$command" "" default || continue
-  record "$name" "$command" modes asked || true
+  record "$name" "$command" "" default "$click" || continue
+  record "$name" "$command" modes asked "$click" || true
 done
 
 # The notes of the old table, where the row is still the same.
