@@ -335,10 +335,13 @@ void TerminalJob::type(std::string_view keys) {
   }
 }
 
-void TerminalJob::drain(int timeoutMs) {
+void TerminalJob::drain(int timeoutMs, std::string_view until) {
   pollfd fds[2] = {{master_, POLLIN, 0}, {pipe_, POLLIN, 0}};
   std::string* sinks[2] = {&output_, &piped_};
   while (poll(fds, pipe_ >= 0 ? 2 : 1, timeoutMs) > 0) {
+    // A program that writes as fast as we read would otherwise be read to
+    // its end here, and a terminal meant to stall after the text never would.
+    if (!until.empty() && output_.find(until) != std::string::npos) return;
     bool got = false;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP)) == 0) continue;
@@ -367,7 +370,7 @@ bool TerminalJob::waitForPiped(std::string_view text, int timeoutMs) {
 
 bool TerminalJob::waitFor(std::string_view text, int timeoutMs) {
   return eventually(timeoutMs, [&] {
-    drain(1);
+    drain(1, text);
     return output_.find(text) != std::string::npos;
   });
 }

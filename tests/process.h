@@ -83,7 +83,8 @@ class TerminalJob {
   const termios& original() const { return original_; }
 
   void type(std::string_view keys);
-  // Waits until everything written so far contains `text`; false on timeout.
+  // Waits until everything written so far contains `text`, reading no further
+  // than the read that brings it; false on timeout.
   bool waitFor(std::string_view text, int timeoutMs = 5000);
   // Waits until the terminal's settings satisfy `raw` == (ICANON is off).
   bool waitForRaw(bool raw, int timeoutMs = 5000);
@@ -111,7 +112,8 @@ class TerminalJob {
   bool waitForPiped(std::string_view text, int timeoutMs = 5000);
 
  private:
-  void drain(int timeoutMs);
+  // Reads what has come; with `until`, stops once the terminal's output holds it.
+  void drain(int timeoutMs, std::string_view until = {});
 
   int master_ = -1;
   int slave_ = -1;

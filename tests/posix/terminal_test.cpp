@@ -628,6 +628,7 @@ void stallWithModesOn(TerminalJob& job) {
   job.type(kXterm.answers + "k");
   ASSERT_TRUE(job.waitFor(kXterm.modesOn + "k\r\n", 60000));
   usleep(300 * 1000);
+  ASSERT_FALSE(job.endsUnread(0)) << "ended before the terminal stalled it";
 }
 
 // A terminal that never reads again does not hold a program that is told to
@@ -636,7 +637,7 @@ TEST(TerminalOutput, EndingSignalWhileBlockedWriting) {
   for (int signalNumber : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signalNumber));
     TerminalJob job(LONG_OUTPUT_PATH, stallingOptions());
-    stallWithModesOn(job);
+    ASSERT_NO_FATAL_FAILURE(stallWithModesOn(job));
     job.sendSignal(signalNumber);
     ASSERT_TRUE(job.endsUnread(10000)) << "still running";
     const Finished run = job.finish();
@@ -652,7 +653,7 @@ TEST(TerminalOutput, StopAndContinueWhileBlockedWriting) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     TerminalJob job(LONG_OUTPUT_PATH, stallingOptions());
-    stallWithModesOn(job);
+    ASSERT_NO_FATAL_FAILURE(stallWithModesOn(job));
     job.sendSignal(SIGTSTP);
     usleep(round * 50 * 1000);
     job.sendSignal(SIGCONT);
