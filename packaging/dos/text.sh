@@ -2,8 +2,9 @@
 # string of the manual pages and README.in's @if name, a filter for a
 # rendered page's header, and one for the rendered text. The header names a
 # Unix manual section, which means nothing here: the pages start with NAME.
-# Its users read them with TYPE: CR LF line ends.
+# Its users read them with TYPE: CR LF line ends. The programs are named as
+# DOS users type them, TESKARO and UNTESKAR (8.3 names), in the shared prose too.
 # shellcheck shell=bash
 text_platform=dos
 page_header() { sed '1,2d'; }
-text_render() { sed 's/$/\r/'; }
+text_render() { sed -e 's/\bunteskaro\b/UNTESKAR/g' -e 's/\bteskaro\b/TESKARO/g' -e 's/$/\r/'; }

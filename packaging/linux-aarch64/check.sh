@@ -8,7 +8,8 @@ platform_check() {
   released "$name.tar.gz"
   echo "release check: static programs for 64-bit ARM"
   check_static_archive "$name" 'ARM aarch64'
-  if grep -q 'x86-64' "$work/$name/README"; then fail "$name/README speaks of x86-64"; fi
+  if grep -Eq 'x86[-_]64' "$work/$name/README"; then fail "$name/README speaks of x86-64"; fi
+  grep -q "$name.tar.gz" "$work/$name/README" || fail "$name/README does not name its own tarball"
 
   echo "release check: the POSIX cases against the shipped ARM programs under qemu"
   left_out=$(grep -v '^#' "$root/tests/linux-aarch64/not_emulated.txt" | paste -sd : -)
