@@ -16,6 +16,10 @@ constexpr int kOtherKey = 27;
 
 constexpr std::uint8_t kNoModifiers = 0;
 
+// Tab with the eighth bit set, as terminology sends Alt+Tab. Alone it is no
+// UTF-8 character, so it cannot be anything else.
+constexpr std::uint8_t kEightBitTab = 0x89;
+
 // The modifier parameter of xterm and kitty: 1 plus a bit each for Shift,
 // Alt, Ctrl, then xterm's Meta (kitty's Super), Hyper, kitty's Meta, Caps
 // Lock and Num Lock. Meta counts as Alt, since the PC has no other; the
@@ -143,6 +147,8 @@ void KeyDecoder::ground(std::uint8_t byte) {
     emitKey(PcKey::k2, modifier::kCtrl);
   } else if (byte < 0x80) {
     emit(byte);
+  } else if (byte == kEightBitTab) {
+    emitKey(PcKey::kTab, modifier::kAlt);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     state_ = State::kUtf8;
     continuation_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;

@@ -449,6 +449,8 @@ TEST(KeyDecoder, Utf8CharactersAreOneKey) {
              "a"),
        {254, 'a'}},
       {"stray continuation byte", {0x80}, {254}},
+      {"89h alone, Tab with the eighth bit: Alt+Tab", {0x89}, {0, 0xA5}},
+      {"89h in a character is its continuation", bytes("\xC3\x89"), {144}},
       {"overlong encoding", bytes("\xE0\x80\x80"), {254}},
       {"overlong e acute", bytes("\xE0\x83\xA9"), {254}},
       {"C0h is no continuation byte", {0xC3, 0xC0}, {254, 254}},

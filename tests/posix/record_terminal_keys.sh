@@ -70,10 +70,13 @@ terminals=(
   "zutty|zutty|zutty -e RUN"
   "qterminal|qterminal|qterminal -e RUN"
   "Eterm|Eterm|Eterm -e RUN"
-  "terminology|terminology|terminology -e RUN|293 220"
+  "terminology|terminology|terminology -e RUN|293 220|Alt+Home=Escape"
 )
 # terminology draws only under a window manager, and on its first start
-# shows a dialog that a click at the last field's spot closes.
+# shows a dialog that a click at the last field's spot closes. Its Alt+Home
+# opens its own command box, which takes every key after it until Escape
+# closes it: the last field names such a key and the key that closes what it
+# opened.
 printf 'RandomPlacement\nUsePPosition "on"\n' >"$work/twmrc"
 
 # Key name, then what xdotool types for it. Names: [Shift+][Ctrl+][Alt+]KEY.
@@ -142,6 +145,7 @@ type_key() {
     é | € | 中) xdotool type "$name" ;;
     *) xdotool key "$(keysym "$name")" ;;
   esac
+  if [ -n "$opens" ] && [ "$name" = "${opens%%=*}" ]; then xdotool key "$(keysym "${opens#*=}")"; fi
   xdotool key grave
   for _ in $(seq 100); do
     [ "$(markers)" -ge "$count" ] && return 0
@@ -152,6 +156,7 @@ type_key() {
 
 record() {
   local name=$1 command=$2 modes=$3 label=$4 click=${5:-} wm_pid=
+  opens=${6:-}
   rm -f "$work/out" "$work/out.term"
   if [ -n "$click" ]; then
     twm -f "$work/twmrc" >"$work/wm.log" 2>&1 &
@@ -232,15 +237,15 @@ record() {
 
 : >"$work/table"
 for entry in "${terminals[@]}"; do
-  IFS='|' read -r name program command click <<<"$entry"
+  IFS='|' read -r name program command click opens <<<"$entry"
   if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $program "* ]]; then continue; fi
   if ! command -v "$program" >/dev/null; then
     echo "record: $program is not installed; $name skipped" >&2
     continue
   fi
   echo "record: $name" >&2
-  record "$name" "$command" "" default "$click" || continue
-  record "$name" "$command" modes asked "$click" || true
+  record "$name" "$command" "" default "$click" "$opens" || continue
+  record "$name" "$command" modes asked "$click" "$opens" || true
 done
 
 # The notes of the old table, where the row is still the same.
