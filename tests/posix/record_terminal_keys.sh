@@ -256,11 +256,9 @@ old=$work/old
 # What real terminal emulators send for each key, recorded by
 # tests/posix/record_terminal_keys.sh: xdotool typing into each terminal under Xvfb.
 # Columns, tab-separated: terminal, its TERM, its erase character in hex,
-# "default", "modes" (the kitty keyboard protocol, modifyOtherKeys, the
-# application keypad and bracketed paste switched on, as the programs asked
-# every terminal until they asked each what it is) or "asked KIND;VERSION"
-# (the modes the programs ask of a terminal that answered its secondary
-# device attributes so; "asked" alone: it did not), Num Lock, key, the
+# "default" (as it starts) or "asked KIND;VERSION" (the modes the programs
+# ask of a terminal that answered its secondary device attributes so;
+# "asked" alone: it did not), Num Lock, key, the
 # bytes in hex ("-": none, the terminal kept the key), and a note:
 # "= KEY" where the bytes are those the terminal sends for another key, so
 # they read as that key; "skip: why" where they cannot read as the key.

@@ -13,8 +13,8 @@ struct RecordedKey {
   std::string terminal;
   std::string term;  // the TERM it set
   std::uint8_t erase = 0;
-  std::string state;   // "default", "modes" or "asked KIND;VERSION"
-  bool modes = false;  // modes switched on: all four, or those the programs ask
+  std::string state;   // "default" or "asked KIND;VERSION"
+  bool modes = false;  // recorded with the modes the programs ask
   // What the terminal answered to the secondary device attributes, for the
   // rows recorded with the modes the programs ask; -1 when it did not.
   int answerKind = -1;
