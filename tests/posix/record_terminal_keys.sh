@@ -155,8 +155,8 @@ type_key() {
 }
 
 record() {
-  local name=$1 command=$2 modes=$3 label=$4 click=${5:-} wm_pid=
-  opens=${6:-}
+  # opens is seen by type_key too.
+  local name=$1 command=$2 modes=$3 label=$4 click=${5:-} opens=${6:-} wm_pid=
   rm -f "$work/out" "$work/out.term"
   if [ -n "$click" ]; then
     twm -f "$work/twmrc" >"$work/wm.log" 2>&1 &
