@@ -292,19 +292,16 @@ void onEndingSignal(int signalNumber) {
   std::raise(signalNumber);
 }
 
-void onStop(int signalNumber);
-
 // One call both sets the handler and learns what was there: a signal the
 // parent chose to ignore is put back ignored, as it would be without us,
 // unless `always`. One that cannot be set (glibc keeps two for itself) is
-// left alone.
-void catchSignal(int signalNumber, void (*handler)(int), int flags = 0, bool always = false) {
+// left alone. `blocked`, if not 0, waits while the handler runs.
+void catchSignal(int signalNumber, void (*handler)(int), int flags = 0, bool always = false,
+                 int blocked = 0) {
   struct sigaction action = {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  // A continue that comes while a stop is handled waits for its end, where
-  // it is seen.
-  if (handler == onStop) sigaddset(&action.sa_mask, SIGCONT);
+  if (blocked != 0) sigaddset(&action.sa_mask, blocked);
   action.sa_flags = SA_RESTART | flags;
   struct sigaction old = {};
   if (sigaction(signalNumber, &action, &old) == 0 && !always && old.sa_handler == SIG_IGN) {
@@ -313,7 +310,13 @@ void catchSignal(int signalNumber, void (*handler)(int), int flags = 0, bool alw
 }
 
 // Not blocked in its own handler (SA_NODEFER), so that raising it again
-// stops the program there and then.
+// stops the program there and then. A continue that comes while it runs
+// waits for its end, where it is seen.
+void onStop(int signalNumber);
+void catchStop(bool always) {
+  catchSignal(SIGTSTP, onStop, SA_NODEFER, always, SIGCONT);
+}
+
 void onStop(int signalNumber) {
   const int savedErrno = errno;
   {
@@ -329,7 +332,7 @@ void onStop(int signalNumber) {
     std::raise(signalNumber);
     // Here the program has been continued, and onContinue takes the
     // terminal again once this handler returns.
-    catchSignal(signalNumber, onStop, SA_NODEFER, true);
+    catchStop(true);
   }
   errno = savedErrno;
 }
@@ -501,7 +504,7 @@ void openConsole() {
   for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
     if (endsTheProgram(signalNumber)) catchSignal(signalNumber, onEndingSignal);
   }
-  catchSignal(SIGTSTP, onStop, SA_NODEFER);
+  catchStop(false);
   catchSignal(SIGCONT, onContinue, 0, true);
   std::atexit(restoreTerminal);
   rawWanted = 1;
