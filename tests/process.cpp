@@ -218,7 +218,8 @@ void onShellSignal(int signalNumber) {
 TerminalJob::TerminalJob(const std::string& program, const std::vector<std::string>& args)
     : TerminalJob(program, JobOptions{args}) {}
 
-TerminalJob::TerminalJob(const std::string& program, const JobOptions& options) {
+TerminalJob::TerminalJob(const std::string& program, const JobOptions& options)
+    : answering_(options.answering) {
   if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) std::abort();
   if (options.settings != nullptr) tcsetattr(slave_, TCSANOW, options.settings);
   tcgetattr(slave_, &original_);
@@ -357,7 +358,26 @@ void TerminalJob::drain(int timeoutMs, std::string_view until) {
       }
     }
     if (!got) return;
+    answer();
     timeoutMs = 0;
+  }
+}
+
+void TerminalJob::answer() {
+  if (answering_ == nullptr) return;
+  const std::string secondary = "\x1b[>c";
+  const std::string primary = "\x1b[c";
+  for (;;) {
+    const std::size_t first = output_.find(secondary, asked_);
+    const std::size_t second = output_.find(primary, asked_);
+    if (first == std::string::npos && second == std::string::npos) return;
+    if (first < second) {
+      type(answering_->secondary);
+      asked_ = first + secondary.size();
+    } else {
+      type(answering_->primary);
+      asked_ = second + primary.size();
+    }
   }
 }
 
@@ -441,16 +461,22 @@ void TerminalJob::hangUp() {
 }
 
 const std::string kQuestions = "\x1b[>c\x1b[c";
+const std::string kStart = "\x1b[?2004h" + kQuestions;
+const std::string kPasteOff = "\x1b[?2004l";
 
 std::string atSilentTerminal(const std::string& screen) {
-  return kQuestions + screen;
+  return kStart + screen + kPasteOff;
 }
 
-// The answers as xterm 379 and kitty 0.26.5 gave them.
+// The answers as xterm 379 and kitty 0.26.5 gave them. kitty's TERM tells
+// what it has: it is asked nothing at the start.
 const AnsweringTerminal kXterm = {
     "xterm",
     "xterm",
-    "\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+    "\x1b[>41;379;0c",
+    "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+    kStart,
+    "\x1b=\x1b[>4;2m",
     "\x1b[?2004h\x1b=\x1b[>4;2m",
     "\x1b[?2004h\x1b=\x1b[>4;2m",
     "\x1b[?2004l\x1b>\x1b[>4m",
@@ -458,8 +484,11 @@ const AnsweringTerminal kXterm = {
 const AnsweringTerminal kKitty = {
     "kitty",
     "xterm-kitty",
-    "\x1b[>1;4000;26c\x1b[?62;c",
+    "\x1b[>1;4000;26c",
+    "\x1b[?62;c",
     "\x1b[?2004h\x1b=\x1b[>1u",
+    "",
     "\x1b[?2004h\x1b=\x1b[=1;1u",
+    "\x1b[?2004h\x1b=\x1b[>1u",
     "\x1b[?2004l\x1b>\x1b[<u",
 };

@@ -41,6 +41,8 @@ Finished runPiped(const std::string& program, std::string_view input,
 // Standard output is a pipe whose reader has already gone.
 Finished runIntoClosedPipe(const std::string& program, std::string_view input);
 
+struct AnsweringTerminal;
+
 // How a job starts, beyond its keyboard being the terminal.
 struct JobOptions {
   std::vector<std::string> args;
@@ -62,6 +64,9 @@ struct JobOptions {
   const termios* settings = nullptr;
   // TERM as the program finds it; nullptr: not set.
   const char* term = "xterm";
+  // A terminal that answers every question as soon as it is read, as a
+  // real one does; nullptr: one that answers nothing.
+  const AnsweringTerminal* answering = nullptr;
 };
 
 // A program running as the foreground job of its own pseudo-terminal, with a
@@ -115,6 +120,11 @@ class TerminalJob {
   // Reads what has come; with `until`, stops once the terminal's output holds it.
   void drain(int timeoutMs, std::string_view until = {});
 
+  // Answers what the program asks, as it is read.
+  void answer();
+
+  const AnsweringTerminal* answering_ = nullptr;
+  std::size_t asked_ = 0;  // how much of the output has been answered
   int master_ = -1;
   int slave_ = -1;
   pid_t leader_ = -1;  // plays the shell
@@ -129,22 +139,31 @@ class TerminalJob {
 
 bool sameSettings(const termios& a, const termios& b);
 
-// What the programs ask of every terminal whose TERM does not rule it out,
-// and everything a terminal that answers nothing is sent in a run that shows
-// `screen`.
+// What the programs write first at a terminal whose TERM tells nothing and
+// that could answer: bracketed paste, then the questions. Everything a
+// terminal that answers nothing is sent in a run that shows `screen`.
 extern const std::string kQuestions;
+extern const std::string kStart;
+extern const std::string kPasteOff;
 std::string atSilentTerminal(const std::string& screen);
 
-// A terminal that answers the questions as a real one did, and the modes the
-// programs then ask of it for the run, again after a continue that follows
-// a stop they could not catch, and give back.
+// A terminal that answers the questions as a real one did: what the programs
+// write to it first, the modes they then add for the run, ask again after a
+// continue that follows a stop they could not catch, or one they could, and
+// give back; at the
+// end, the primary question follows, which it answers again.
 struct AnsweringTerminal {
   const char* name;
   const char* term;
-  std::string answers;
+  std::string secondary;
+  std::string primary;
+  std::string start;
   std::string modesOn;
   std::string modesAgain;
+  std::string modesAfterStop;
   std::string modesOff;
+  std::string answers() const { return secondary + primary; }
+  std::string ending() const { return modesOff + "\x1b[c"; }
 };
 extern const AnsweringTerminal kXterm;
 extern const AnsweringTerminal kKitty;

@@ -54,6 +54,9 @@ class KeyDecoder {
   bool takeSecondaryAnswer(int& kind, int& version);
   bool primaryAnswered() const { return primaryAnswered_; }
   bool answerEnded() const { return answerEnded_; }
+  // True inside what can only be such an answer (ESC [ > or ESC [ ?), which
+  // a slow link may have split.
+  bool replying() const { return state_ == State::kCsi && (marker_ == '>' || marker_ == '?'); }
 
  private:
   enum class State : std::uint8_t {

@@ -15,14 +15,11 @@
 #include "console/console.h"
 #include "console/output.h"
 #include "console/posix/key_decoder.h"
-#include "console/posix/terminal_modes.h"
+#include "console/posix/terminal_talk.h"
 
 namespace {
 
 constexpr std::uint8_t kLineFeed = 10;
-// How long the rest of an escape sequence may take before a lone ESC counts
-// as the Escape key, as common terminal libraries wait.
-constexpr int kSequenceWaitMs = 50;
 
 // What restoring the terminal needs; the signal handlers reach it too.
 termios savedSettings;
@@ -35,7 +32,9 @@ bool keyboardIsTerminal = false;
 bool screenIsTerminal = false;
 bool inputEnded = false;
 bool writeFailed = false;
-KeyDecoder decoder{0};
+// The conversation with the terminal, and through it the key decoder.
+TerminalTalk talk{0};
+KeyDecoder& decoder = talk.keys();
 // What the programs printed and nobody has seen yet, in the form it is
 // written in: at a terminal each byte as the screen draws it, into a pipe or
 // a file as it is. Written whenever it is full, before each wait for a key
@@ -129,47 +128,31 @@ class HandlerWrites {
   int flags_;
 };
 
-// The modes are asked only of a terminal that says it has them: the
-// questions go out with the start, and each answer is acted on when it
-// comes among the keys, so nothing waits for a terminal that never answers.
-// The modes it has, once known; and whether they are on now.
-volatile std::sig_atomic_t modesKnown = 0;
-volatile std::sig_atomic_t modesOnNow = 0;
-// Once pushed, kitty's flags are asked again with the form that sets rather
-// than pushes, so that a continue after an uncaught stop does not stack them.
-volatile std::sig_atomic_t kittyPushed = 0;
-bool questionsAsked = false;
-bool questionsOut = false;
-bool secondaryAnswered = false;
-const char* termName = nullptr;
-timespec questionsAt = {};
-// How long after the questions an answer may still come at the end of a run
-// (a fast run, keys typed ahead), so that it is not left for the shell.
-constexpr int kAnswerWaitMs = 200;
+void writeTalk(const TalkBytes& bytes) {
+  writeAll(bytes.bytes, static_cast<std::size_t>(bytes.count));
+}
 
 // Again after a stop, also one that could not be caught and left them on.
 void askForModes() {
-  if (modesKnown == 0) return;
-  char bytes[kModeBytesSize];
-  const auto modes = static_cast<std::uint8_t>(modesKnown);
-  const int count = modesOn(modes, kittyPushed != 0, bytes);
-  modesOnNow = 1;
-  if ((modes & mode::kKitty) != 0) kittyPushed = 1;
-  writeAll(bytes, static_cast<std::size_t>(count));
+  TalkBytes bytes;
+  talk.modesOn(bytes);
+  writeTalk(bytes);
 }
 
 void giveBackModes() {
-  if (modesOnNow == 0) return;
-  modesOnNow = 0;
-  kittyPushed = 0;
-  char bytes[kModeBytesSize];
-  const int count = modesOff(static_cast<std::uint8_t>(modesKnown), bytes);
-  writeAll(bytes, static_cast<std::size_t>(count));
+  TalkBytes bytes;
+  talk.modesOff(bytes);
+  writeTalk(bytes);
 }
 
-// The answers come on the keyboard's terminal, so the questions go only to
-// a screen that is the same terminal; elsewhere they would be left for
-// whoever reads that one.
+long nowMs() {
+  timespec now = {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The answers come on the keyboard's terminal, so nothing goes to a screen
+// that is another; there it would be left for whoever reads that one.
 bool screenIsKeyboard() {
   struct stat keyboard = {};
   struct stat screen = {};
@@ -177,34 +160,28 @@ bool screenIsKeyboard() {
          keyboard.st_rdev == screen.st_rdev;
 }
 
-void askQuestions() {
-  if (!screenIsTerminal || asksNothing(termName) || !screenIsKeyboard()) return;
-  questionsAsked = true;
-  questionsOut = true;
-  clock_gettime(CLOCK_MONOTONIC, &questionsAt);
-  writeAll(kAttributeQueries, sizeof kAttributeQueries - 1);
+// Whether keys read for the shell could be put back: only on the program's
+// own controlling terminal, where Linux asks no privilege for it, and not
+// where the system refuses it to all but its administrator.
+bool keysGoBack() {
+#ifdef TIOCSTI
+  if (tcgetsid(STDIN_FILENO) != getsid(0)) return false;
+  const int setting = open("/proc/sys/dev/tty/legacy_tiocsti", O_RDONLY | O_CLOEXEC);
+  if (setting < 0) return true;
+  char allowed = '1';
+  const ssize_t got = read(setting, &allowed, 1);
+  close(setting);
+  return got != 1 || allowed != '0';
+#else
+  return false;
+#endif
 }
 
-// What the terminal answered so far decides the modes; the primary answer
-// comes last, so after it no secondary one is coming.
-void takeAnswers() {
-  if (!questionsAsked) return;
-  int kind = 0;
-  int version = 0;
-  if (decoder.takeSecondaryAnswer(kind, version)) {
-    secondaryAnswered = true;
-    modesKnown = modesOfTerminal(kind, version);
-    const std::uint8_t keys = keysOfTerminal(kind, version);
-    if (keys != 0) decoder.setTerminalKind(keys);
-    if (rawWanted != 0) askForModes();
-  }
-  if (questionsOut && decoder.primaryAnswered()) {
-    questionsOut = false;
-    if (!secondaryAnswered) {
-      modesKnown = modesOfSilentTerminal(termName);
-      if (rawWanted != 0) askForModes();
-    }
-  }
+// Keys already waiting were typed before any mode or answer: a question now
+// would be answered behind them.
+bool keysWaiting() {
+  pollfd input = {STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) > 0;
 }
 
 // The saved settings, for as long as the program is stopped or for good.
@@ -382,22 +359,47 @@ bool byteArrives(int milliseconds) {
   }
 }
 
+// Bytes read but not yet taken: an answer is read in as few reads as it
+// comes in, and what came with it waits here.
+unsigned char inbox[256];
+int inboxHead = 0;
+int inboxCount = 0;
+
+// Keys one byte at a time, so that keys typed after the entry stay for the
+// shell; an answer's bytes as many as have come.
+bool fillInbox() {
+  const std::size_t wanted = talk.readsAhead() ? sizeof inbox : 1;
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, inbox, wanted);
+    if (got > 0) {
+      inboxHead = 0;
+      inboxCount = static_cast<int>(got);
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitForInput()) continue;
+    return false;
+  }
+}
+
+void pushToTalk(std::uint8_t byte) {
+  TalkBytes modes;
+  talk.push(byte, nowMs(), modes);
+  writeTalk(modes);
+}
+
 std::uint8_t readTerminalKey() {
   while (!decoder.hasKey()) {
-    if (inputEnded) {
+    if (inboxCount > 0) {
+      --inboxCount;
+      pushToTalk(inbox[inboxHead++]);
+    } else if (inputEnded) {
       if (!decoder.waiting()) return kLineFeed;
       decoder.timeOut();
-    } else if (decoder.waiting() && !byteArrives(kSequenceWaitMs)) {
+    } else if (decoder.waiting() && !byteArrives(talk.sequenceWaitMs(nowMs()))) {
       decoder.timeOut();
-    } else {
-      // One byte at a time, so that keys typed after the entry stay for the shell.
-      std::uint8_t byte = 0;
-      if (readByte(byte)) {
-        decoder.push(byte);
-        takeAnswers();
-      } else {
-        inputEnded = true;
-      }
+    } else if (!fillInbox()) {
+      inputEnded = true;
     }
   }
   return decoder.takeKey();
@@ -406,63 +408,54 @@ std::uint8_t readTerminalKey() {
 // What is left of a paste when the entry is complete was meant for this
 // program, not for the shell, which would run it if it held a line end.
 void dropRestOfPaste() {
-  while (decoder.pasting() && byteArrives(kSequenceWaitMs)) {
-    std::uint8_t byte = 0;
-    if (!readByte(byte)) return;
-    decoder.push(byte);
+  while (decoder.pasting() && (inboxCount > 0 || byteArrives(kSequenceWaitMs))) {
+    if (inboxCount == 0 && !fillInbox()) return;
+    --inboxCount;
+    pushToTalk(inbox[inboxHead++]);
     while (decoder.hasKey()) decoder.takeKey();
   }
 }
 
-// Milliseconds left, from the questions on, in which an answer may still
-// come.
-int answerWaitLeft() {
-  timespec now = {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const long elapsed =
-      (now.tv_sec - questionsAt.tv_sec) * 1000 + (now.tv_nsec - questionsAt.tv_nsec) / 1000000;
-  return elapsed >= kAnswerWaitMs ? 0 : static_cast<int>(kAnswerWaitMs - elapsed);
-}
-
-// Keys typed behind the entry that came before a late answer: the shell's,
-// put back on the terminal once it is the shell's again.
-unsigned char shellKeys[64];
-int shellKeyCount = 0;
-
-void keepForShell(const unsigned char* bytes, int count) {
-  for (int i = 0; i < count && shellKeyCount < static_cast<int>(sizeof shellKeys); ++i) {
-    shellKeys[shellKeyCount++] = bytes[i];
+// Everything that has come and that nobody waits for, into the talk's
+// record of the shell's keys, so that they go back in the order they came.
+void hearWaiting() {
+  unsigned char bytes[256];
+  for (;;) {
+    pollfd input = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, 0) <= 0) return;
+    const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (got <= 0) return;
+    for (ssize_t i = 0; i < got; ++i) talk.hear(bytes[i]);
   }
 }
 
-// An answer still on its way when the entry is complete (a fast run, keys
-// typed ahead) is read here, briefly, so that the shell never reads it.
-void takeLateAnswers() {
-  unsigned char key[16];
-  int keyLength = 0;
-  while (questionsOut && !decoder.primaryAnswered()) {
-    const int left = answerWaitLeft();
-    std::uint8_t byte = 0;
-    if (left == 0 || !byteArrives(left) || !readByte(byte)) break;
-    if (keyLength < static_cast<int>(sizeof key)) key[keyLength++] = byte;
-    decoder.push(byte);
-    while (decoder.hasKey()) decoder.takeKey();
-    if (decoder.answerEnded()) {
-      keyLength = 0;
-    } else if (!decoder.waiting()) {
-      keepForShell(key, keyLength);
-      keyLength = 0;
+// The modes given back and every answer still due read, so that the shell
+// gets none of it; the keys that came among them are the shell's, and go
+// back to the terminal in the order they came, as they would have come.
+void endTalk() {
+  TalkBytes bytes;
+  talk.end(nowMs(), bytes);
+  writeTalk(bytes);
+  while (inboxCount > 0) {
+    --inboxCount;
+    talk.hear(inbox[inboxHead++]);
+  }
+  while (talk.answerDue()) {
+    const int left = talk.waitLeftMs(nowMs());
+    if (left == 0 || !byteArrives(left) || !fillInbox()) break;
+    while (inboxCount > 0) {
+      --inboxCount;
+      talk.hear(inbox[inboxHead++]);
     }
   }
-  keepForShell(key, keyLength);
-  questionsOut = false;
-}
-
-// While the terminal is still raw, so that they are neither echoed again nor
-// changed on the way.
-void giveKeysToShell() {
-  for (int i = 0; i < shellKeyCount; ++i) ioctl(STDIN_FILENO, TIOCSTI, &shellKeys[i]);
-  shellKeyCount = 0;
+  if (talk.shellKeyCount() > 0) hearWaiting();
+  talk.giveUp();
+  // While the terminal is still raw, so that they are neither echoed again
+  // nor changed on the way.
+#ifdef TIOCSTI
+  const unsigned char* keys = talk.shellKeys();
+  for (int i = 0; i < talk.shellKeyCount(); ++i) ioctl(STDIN_FILENO, TIOCSTI, &keys[i]);
+#endif
 }
 
 }  // namespace
@@ -498,8 +491,14 @@ void openConsole() {
   rawSettings = makeRaw(savedSettings);
   const cc_t erase = savedSettings.c_cc[VERASE];
   decoder.setErase(erase == _POSIX_VDISABLE ? std::uint8_t{0} : std::uint8_t{erase});
-  termName = std::getenv("TERM");
-  decoder.setTerminal(termName);
+  const char* term = std::getenv("TERM");
+  decoder.setTerminal(term);
+  TalkStart start;
+  start.term = term;
+  start.insideTmux = std::getenv("TMUX") != nullptr;
+  start.screenIsKeyboard = screenIsTerminal && screenIsKeyboard();
+  start.keysGoBack = start.screenIsKeyboard && keysGoBack();
+  talk.begin(start);
 
   for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
     if (endsTheProgram(signalNumber)) catchSignal(signalNumber, onEndingSignal);
@@ -510,7 +509,11 @@ void openConsole() {
   rawWanted = 1;
   // TCSANOW, not TCSAFLUSH: keys typed ahead, such as a pasted mangle, stay.
   enterRaw();
-  askQuestions();
+  if (talk.state() == TerminalTalk::State::kTold) {
+    TalkBytes questions;
+    talk.ask(keysWaiting(), nowMs(), questions);
+    writeTalk(questions);
+  }
 }
 
 std::uint8_t readKey() {
@@ -529,8 +532,7 @@ int closeConsole() {
   if (screenIsTerminal && !atLineStart) writeAll("\n", 1);
   if (keyboardIsTerminal) {
     dropRestOfPaste();
-    takeLateAnswers();
-    giveKeysToShell();
+    endTalk();
   }
   restoreTerminal();
   return writeFailed ? 1 : 0;

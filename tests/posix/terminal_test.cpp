@@ -177,11 +177,10 @@ TEST(Terminal, RestoredWhenEndedBySignal) {
         SCOPED_TRACE(std::string(terminal->name) + " " + program + " " + strsignal(signalNumber));
         JobOptions options;
         options.term = terminal->term;
+        options.answering = terminal;
         TerminalJob job(program, options);
-        ASSERT_TRUE(job.waitFor(": "));
+        ASSERT_TRUE(job.waitFor(": " + terminal->modesOn));
         ASSERT_TRUE(job.waitForRaw(true));
-        job.type(terminal->answers);
-        ASSERT_TRUE(job.waitFor(terminal->modesOn));
         job.type("AB");
         ASSERT_TRUE(job.waitFor("AB"));
         job.sendSignal(signalNumber);
@@ -189,7 +188,7 @@ TEST(Terminal, RestoredWhenEndedBySignal) {
         EXPECT_EQ(run.signal, signalNumber);
         expectRestored(job);
         // The modes asked for once the terminal answered are given back as well.
-        EXPECT_EQ(run.out.rfind(kQuestions, 0), 0u) << run.out;
+        EXPECT_EQ(run.out.rfind(terminal->start, 0), 0u) << run.out;
         ASSERT_GE(run.out.size(), terminal->modesOff.size());
         EXPECT_EQ(run.out.substr(run.out.size() - terminal->modesOff.size()), terminal->modesOff)
             << run.out;
@@ -208,9 +207,8 @@ void stopAndContinue(int stopSignal, const std::vector<std::string>& args = {},
   JobOptions options;
   options.args = args;
   options.term = terminal.term;
+  options.answering = &terminal;
   TerminalJob job(TESKARO_PATH, options);
-  ASSERT_TRUE(job.waitFor(kEncoderPrompt));
-  job.type(terminal.answers);
   std::string screen =
       (args.empty() ? "" : onScreen(withCrLf(kEncoderHelp))) + kEncoderPrompt + terminal.modesOn;
   ASSERT_TRUE(job.waitFor(screen));
@@ -231,16 +229,17 @@ void stopAndContinue(int stopSignal, const std::vector<std::string>& args = {},
     }
     job.sendSignal(SIGCONT);
     ASSERT_TRUE(job.waitForRaw(true));
-    screen += stopSignal == SIGTSTP ? terminal.modesOff + terminal.modesOn : terminal.modesAgain;
+    screen +=
+        stopSignal == SIGTSTP ? terminal.modesOff + terminal.modesAfterStop : terminal.modesAgain;
     screen += "\r\n" + kEncoderPrompt + "ab";
     ASSERT_TRUE(job.waitFor(screen)) << job.output();
   }
   job.type("c\r");
   EXPECT_EQ(job.finish().out,
-            kQuestions + screen +
+            terminal.start + screen +
                 onScreen(withCrLf(encoderOutput("abc ", "EBECED" + blankPairs(13))))
                     .substr(kEncoderPrompt.size() + 2) +
-                "\r\n" + terminal.modesOff);
+                "\r\n" + terminal.ending());
   expectRestored(job);
 }
 
@@ -275,10 +274,12 @@ TEST(Terminal, ContinuedInTheBackgroundThenInFront) {
   job.sendSignal(SIGCONT);
   ASSERT_TRUE(job.waitForRaw(true));
   job.type("c\r");
-  const std::string screen = kQuestions + kEncoderPrompt + "ab\r\n" + kEncoderPrompt + "ab" +
+  // Bracketed paste, given back for the stop, is asked again in front.
+  const std::string screen = kStart + kEncoderPrompt + "ab" + kPasteOff + "\x1b[?2004h\r\n" +
+                             kEncoderPrompt + "ab" +
                              onScreen(withCrLf(encoderOutput("abc ", "EBECED" + blankPairs(13))))
                                  .substr(kEncoderPrompt.size() + 2) +
-                             "\r\n";
+                             "\r\n" + kPasteOff;
   EXPECT_EQ(job.finish().out, screen);
   expectRestored(job);
 }
@@ -290,59 +291,66 @@ TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
   job.type(kFredMangle);
   const Finished run = job.finish();
   const std::string tail =
-      onScreen(withCrLf("\nFRED" + std::string(12, ' ') + kServerLine)) + "\r\n";
+      onScreen(withCrLf("\nFRED" + std::string(12, ' ') + kServerLine)) + "\r\n" + kPasteOff;
   ASSERT_GE(run.out.size(), tail.size()) << run.out;
   EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
   expectRestored(job);
 }
 
-// The terminal's answers come among keys typed ahead, after the entry is
-// complete, or not at all: they are never read as keys and never left for
-// the shell, while the keys typed behind the entry are.
+// The terminal's answers come before the keys typed after the prompt, among
+// keys typed ahead of it, after the entry is complete, or not at all: they
+// are never read as keys and never left for the shell, while the keys typed
+// behind the entry are, in the order they came.
 TEST(Terminal, AnswersAreNoKeys) {
   const std::string fred = kFredMangle;
-  const std::string screen = decoderPrompt() + kXterm.modesOn + fred +
-                             onScreen(withCrLf("\nFRED" + std::string(12, ' ') + kServerLine)) +
-                             "\r\n" + kXterm.modesOff;
+  const std::string result =
+      onScreen(withCrLf("\nFRED" + std::string(12, ' ') + kServerLine)) + "\r\n";
   {
-    SCOPED_TRACE("answers amid keys typed ahead");
-    TerminalJob job(UNTESKARO_PATH);
-    job.type(fred.substr(0, 10));
-    ASSERT_TRUE(job.waitFor(kQuestions));
-    job.type(kXterm.answers + fred.substr(10));
-    const Finished run = job.finish();
-    const std::string tail = fred.substr(10) +
-                             onScreen(withCrLf("\nFRED" + std::string(12, ' ') + kServerLine)) +
-                             "\r\n" + kXterm.modesOff;
-    ASSERT_GE(run.out.size(), tail.size()) << run.out;
-    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << run.out;
-    EXPECT_NE(run.out.find(kXterm.modesOn), std::string::npos) << run.out;
+    SCOPED_TRACE("answered at the prompt");
+    JobOptions options;
+    options.answering = &kXterm;
+    TerminalJob job(UNTESKARO_PATH, options);
+    ASSERT_TRUE(job.waitFor(decoderPrompt() + kXterm.modesOn));
+    job.type(fred);
+    EXPECT_EQ(job.finish().out,
+              kStart + decoderPrompt() + kXterm.modesOn + fred + result + kXterm.ending());
     EXPECT_EQ(job.leftover(), "");
+  }
+  {
+    SCOPED_TRACE("answers amid keys typed ahead of them");
+    TerminalJob job(UNTESKARO_PATH);
+    ASSERT_TRUE(job.waitFor(kStart + decoderPrompt()));
+    job.type(fred.substr(0, 10));
+    ASSERT_TRUE(job.waitFor(decoderPrompt() + fred.substr(0, 10)));
+    job.type(kXterm.answers() + fred.substr(10));
+    ASSERT_TRUE(job.waitFor(kXterm.ending()));
+    job.type(kXterm.primary);
+    EXPECT_EQ(job.finish().out, kStart + decoderPrompt() + fred.substr(0, 10) + kXterm.modesOn +
+                                    fred.substr(10) + result + kXterm.ending());
+    EXPECT_EQ(job.leftover(), "");
+  }
+  {
+    SCOPED_TRACE("answers after the entry, behind keys for the shell");
+    TerminalJob job(UNTESKARO_PATH);
+    ASSERT_TRUE(job.waitFor(kStart + decoderPrompt()));
+    job.type(fred + "ls\r");
+    ASSERT_TRUE(job.waitFor(result + kPasteOff));
+    job.type(kXterm.answers() + "cd\r");
+    const Finished run = job.finish();
+    EXPECT_EQ(run.out, kStart + decoderPrompt() + fred + result + kPasteOff);
+    EXPECT_EQ(job.leftover(), "ls\rcd\r");
   }
   {
     // Typed before the program had the terminal, so the line end went
-    // through the shell's settings.
-    SCOPED_TRACE("answers after the entry, behind keys for the shell");
+    // through the shell's settings; with keys waiting, nothing is asked.
+    SCOPED_TRACE("keys typed before the start");
     TerminalJob job(UNTESKARO_PATH);
     job.type(fred + "ls\r");
-    ASSERT_TRUE(job.waitFor(kQuestions));
-    job.type(kXterm.answers);
     const Finished run = job.finish();
-    const std::string tail =
-        onScreen(withCrLf("\nFRED" + std::string(12, ' ') + kServerLine)) + "\r\n";
-    ASSERT_GE(run.out.size(), tail.size()) << run.out;
-    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << run.out;
+    ASSERT_GE(run.out.size(), result.size() + kPasteOff.size()) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.size() - result.size() - kPasteOff.size()),
+              result + kPasteOff);
     EXPECT_EQ(job.leftover(), "ls\n");
-  }
-  {
-    SCOPED_TRACE("answered at the prompt");
-    TerminalJob job(UNTESKARO_PATH);
-    ASSERT_TRUE(job.waitFor(decoderPrompt()));
-    job.type(kXterm.answers);
-    ASSERT_TRUE(job.waitFor(decoderPrompt() + kXterm.modesOn));
-    job.type(fred);
-    EXPECT_EQ(job.finish().out, kQuestions + screen);
-    EXPECT_EQ(job.leftover(), "");
   }
 }
 
@@ -364,24 +372,23 @@ TEST(Terminal, NoQuestionsToAnotherTerminal) {
 // xterm's TERM but sends rxvt's keypad, whose ESC O p is Insert with Num
 // Lock off, where xterm's is the digit 0.
 TEST(Terminal, TheAnswerTellsHowKeysRead) {
+  AnsweringTerminal zutty = kXterm;
+  zutty.name = "zutty 0.14";
+  zutty.secondary = "\x1b[>64;0;0c";
+  zutty.primary = "\x1b[?64;1;9;15;21;22c";
   struct Row {
-    const char* terminal;
-    std::string answers;
-    std::string modesOn;
+    const AnsweringTerminal* terminal;
     std::string echo;
   };
-  const Row rows[] = {
-      {"zutty 0.14", "\x1b[>64;0;0c\x1b[?64;1;9;15;21;22c", "\x1b[?2004h\x1b=", " R"},
-      {"xterm 379", kXterm.answers, kXterm.modesOn, "0"},
-  };
+  const Row rows[] = {{&zutty, " R"}, {&kXterm, "0"}};
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.terminal);
-    TerminalJob job(UNTESKARO_PATH);
-    ASSERT_TRUE(job.waitFor(decoderPrompt()));
-    job.type(row.answers);
-    ASSERT_TRUE(job.waitFor(decoderPrompt() + row.modesOn));
+    SCOPED_TRACE(row.terminal->name);
+    JobOptions options;
+    options.answering = row.terminal;
+    TerminalJob job(UNTESKARO_PATH, options);
+    ASSERT_TRUE(job.waitFor(decoderPrompt() + row.terminal->modesOn));
     job.type("\x1bOp");
-    EXPECT_TRUE(job.waitFor(decoderPrompt() + row.modesOn + row.echo)) << job.output();
+    EXPECT_TRUE(job.waitFor(decoderPrompt() + row.terminal->modesOn + row.echo)) << job.output();
     job.type("\n");
     EXPECT_EQ(job.finish().exitCode, 0);
   }
@@ -390,14 +397,14 @@ TEST(Terminal, TheAnswerTellsHowKeysRead) {
 // Where TERM says the terminal takes no control sequence, or is not set, not
 // one is written; the glyphs are drawn all the same.
 TEST(Terminal, NothingButTextWhereTermRulesItOut) {
-  for (const char* term : {"dumb", static_cast<const char*>(nullptr), "", "linux"}) {
+  for (const char* term : {"dumb", static_cast<const char*>(nullptr), "", "linux", "eterm-color"}) {
     SCOPED_TRACE(term == nullptr ? "unset" : term);
     JobOptions options;
     options.term = term;
     TerminalJob job(UNTESKARO_PATH, options);
     ASSERT_TRUE(job.waitFor(decoderPrompt()));
     // What an answering terminal would say changes nothing here.
-    job.type(kXterm.answers);
+    job.type(kXterm.answers());
     job.type("EGFCBLGD" + blankPairs(12));
     const std::string out = job.finish().out;
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
@@ -542,8 +549,10 @@ TEST(DecoderAtTerminal, ControlBytesNeverReachTheTerminal) {
   // F R ESC c, then 80h, FFh, 00h, BEL: the bytes of a terminal reset and more.
   job.type("EGFCBLGDIAPPAAAH" + blankPairs(8));
   const std::string out = job.finish().out;
-  ASSERT_EQ(out.rfind(kQuestions, 0), 0u) << out;
-  const std::string screen = out.substr(kQuestions.size());
+  ASSERT_EQ(out.rfind(kStart, 0), 0u) << out;
+  ASSERT_EQ(out.substr(out.size() - kPasteOff.size()), kPasteOff) << out;
+  const std::string screen =
+      out.substr(kStart.size(), out.size() - kStart.size() - kPasteOff.size());
   EXPECT_NE(screen.find("\r\nFR\u2190c\u00c7\u00a0 \a" + std::string(8, ' ')), std::string::npos)
       << screen;
   EXPECT_EQ(screen.find('\x1b'), std::string::npos);
@@ -600,15 +609,17 @@ TEST(TerminalOutput, StalledNonBlockingScreenLosesNothing) {
   JobOptions options;
   options.args = {std::to_string(kStallingSize)};
   options.nonBlocking = true;
+  options.answering = &kXterm;
   TerminalJob job(LONG_OUTPUT_PATH, options);
   ASSERT_TRUE(job.waitForRaw(true));
   // Answered and typed while the program is still writing.
-  job.type(kXterm.answers + "k");
+  ASSERT_TRUE(job.waitFor(kStart));
+  job.type("k");
   usleep(1500 * 1000);
   const Finished run = job.finish(60000);
   EXPECT_EQ(run.exitCode, 0);
-  const std::string expected = kQuestions + stallingScreen() + kXterm.modesOn + "k\r\n" +
-                               stallingScreen() + "\r\n" + kXterm.modesOff;
+  const std::string expected = kStart + stallingScreen() + kXterm.modesOn + "k\r\n" +
+                               stallingScreen() + "\r\n" + kXterm.ending();
   EXPECT_EQ(run.out.size(), expected.size());
   EXPECT_TRUE(run.out == expected)
       << run.out.substr(0, 40) << "..." << run.out.substr(run.out.size() - 80);
@@ -618,6 +629,7 @@ TEST(TerminalOutput, StalledNonBlockingScreenLosesNothing) {
 JobOptions stallingOptions() {
   JobOptions options;
   options.args = {std::to_string(kStallingSize)};
+  options.answering = &kXterm;
   return options;
 }
 
@@ -625,7 +637,8 @@ JobOptions stallingOptions() {
 // back; then it stalls: nothing more is read while the program writes.
 void stallWithModesOn(TerminalJob& job) {
   ASSERT_TRUE(job.waitForRaw(true));
-  job.type(kXterm.answers + "k");
+  ASSERT_TRUE(job.waitFor(kStart));
+  job.type("k");
   ASSERT_TRUE(job.waitFor(kXterm.modesOn + "k\r\n", 60000));
   usleep(300 * 1000);
   ASSERT_FALSE(job.endsUnread(0)) << "ended before the terminal stalled it";
@@ -660,7 +673,7 @@ TEST(TerminalOutput, StopAndContinueWhileBlockedWriting) {
     usleep(500 * 1000);
     const Finished run = job.finish(60000);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.substr(run.out.size() - kXterm.modesOff.size()), kXterm.modesOff);
+    EXPECT_EQ(run.out.substr(run.out.size() - kXterm.ending().size()), kXterm.ending());
     expectSettingsBack(job);
   }
 }
