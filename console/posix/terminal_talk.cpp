@@ -94,8 +94,18 @@ void TerminalTalk::modesOff(TalkBytes& out) {
   add(out, bytes, ::modesOff(modes_, bytes));
 }
 
+bool TerminalTalk::secondaryAnswer(int& kind, int& version) const {
+  if (!secondary_) return false;
+  kind = kind_;
+  version = version_;
+  return true;
+}
+
 void TerminalTalk::named(int kind, int version, TalkBytes& out) {
   answers_ = true;
+  secondary_ = true;
+  kind_ = kind;
+  version_ = version;
   const std::uint8_t keys = keysOfTerminal(kind, version);
   if (keys != 0) decoder_.setTerminalKind(keys);
   const std::uint8_t had = modes_;

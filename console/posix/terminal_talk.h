@@ -58,6 +58,10 @@ class TerminalTalk {
   KeyDecoder& keys() { return decoder_; }
   const KeyDecoder& keys() const { return decoder_; }
   State state() const { return state_; }
+  // The first two numbers of the secondary answer, once it has come.
+  bool secondaryAnswer(int& kind, int& version) const;
+  // The modes the terminal is given for the run, as far as known now.
+  std::uint8_t modes() const { return modes_; }
 
   // Decides the modes that need no question.
   void begin(const TalkStart& start);
@@ -110,6 +114,9 @@ class TerminalTalk {
   bool named_ = false;    // TERM told what it has
   bool answers_ = false;  // known to answer the primary attributes
   long answerBy_ = 0;
+  bool secondary_ = false;
+  int kind_ = 0;
+  int version_ = 0;
   int primaryDue_ = 0;
   // Read by the signal handlers.
   volatile std::uint8_t modes_ = 0;

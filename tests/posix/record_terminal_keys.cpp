@@ -21,7 +21,7 @@
 #include <string>
 
 #include "console/posix/key_decoder.h"
-#include "console/posix/terminal_modes.h"
+#include "console/posix/terminal_talk.h"
 #include "tests/key_names.h"
 
 namespace {
@@ -49,25 +49,31 @@ void writeString(int fd, const char* text) {
 // read for at most a second: the modes the programs then ask of it, and
 // its secondary attributes as "kind;version" ("" when it gave none).
 std::uint8_t askTerminal(std::string& answer) {
-  writeString(STDOUT_FILENO, kAttributeQueries);
-  KeyDecoder decoder(0);
+  TerminalTalk talk(0);
+  TalkStart start;
+  start.term = std::getenv("TERM");
+  start.insideTmux = std::getenv("TMUX") != nullptr;
+  start.screenIsKeyboard = true;
+  start.keysGoBack = true;
+  talk.begin(start);
+  TalkBytes bytes;
+  talk.ask(false, 0, bytes);
+  writeBytes(bytes.bytes, bytes.count);
   pollfd input = {STDIN_FILENO, POLLIN, 0};
-  int kind = 0;
-  int version = 0;
-  bool secondary = false;
-  while (!decoder.primaryAnswered() && poll(&input, 1, 1000) > 0) {
+  while (talk.answerDue() && poll(&input, 1, 1000) > 0) {
     unsigned char byte = 0;
     if (read(STDIN_FILENO, &byte, 1) != 1) break;
-    decoder.push(byte);
-    while (decoder.hasKey()) decoder.takeKey();
-    if (decoder.takeSecondaryAnswer(kind, version)) secondary = true;
+    TalkBytes ignored;
+    talk.push(byte, 0, ignored);
+    while (talk.keys().hasKey()) talk.keys().takeKey();
   }
-  if (!secondary) {
-    answer.clear();
-    return decoder.primaryAnswered() ? modesOfSilentTerminal(std::getenv("TERM")) : 0;
+  int kind = 0;
+  int version = 0;
+  answer.clear();
+  if (talk.secondaryAnswer(kind, version)) {
+    answer = std::to_string(kind) + ";" + std::to_string(version);
   }
-  answer = std::to_string(kind) + ";" + std::to_string(version);
-  return modesOfTerminal(kind, version);
+  return talk.modes();
 }
 
 }  // namespace
