@@ -178,6 +178,19 @@ TEST(TerminalTalk, WhatAnAnswerAdds) {
   }
 }
 
+// The modes are asked once: answers that come again, or that nobody asked
+// for, add nothing.
+TEST(TerminalTalk, ModesAreAskedOnce) {
+  Talk asked;
+  asked.start({"xterm"});
+  EXPECT_EQ(asked.push(kXtermAnswers), kKeypadOn + kOtherKeysOn);
+  EXPECT_EQ(asked.push(kXtermAnswers + kKittyAnswers), "");
+  Talk told;
+  told.start({"st-256color"});
+  EXPECT_EQ(told.push(kXtermAnswers + "a"), "");
+  EXPECT_EQ(told.talk.state(), State::kTold);
+}
+
 // zutty sends rxvt's keypad: once it has answered, ESC O p is its 0 with
 // Num Lock off, that is Insert, not the digit.
 TEST(TerminalTalk, AnAnswerTellsTheKeys) {
