@@ -22,24 +22,23 @@ void print(const char* format, ...) {
   const char* run = format;
   const char* p = format;
   for (; *p != '\0'; ++p) {
-    if (*p != '%') continue;
+    // Anything else after a '%', the end of the format too, is no
+    // conversion and stays in the text.
+    const char conversion = p[1];
+    if (*p != '%' || (conversion != 'c' && conversion != 's' && conversion != '%')) continue;
     writeRun(run, p);
     ++p;
-    if (*p == 'c') {
+    if (conversion == 'c') {
       const char c = static_cast<char>(va_arg(args, int));
       writeOutput(&c, 1);
-    } else if (*p == 's') {
+    } else if (conversion == 's') {
       const char* s = va_arg(args, const char*);
       const char* end = s;
       while (*end != '\0') ++end;
       writeRun(s, end);
-    } else if (*p == '%') {
-      writeOutput("%", 1);
-    } else if (*p == '\0') {
-      run = p;
-      break;
     }
-    run = p + 1;
+    // The second '%' of "%%" is where the text goes on.
+    run = conversion == '%' ? p : p + 1;
   }
   writeRun(run, p);
   va_end(args);
