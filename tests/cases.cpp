@@ -37,6 +37,16 @@ std::string upcased(std::string text) {
   return text;
 }
 
+std::string mangledBytes(const std::string& bytes) {
+  std::string mangle;
+  for (const char c : bytes) {
+    const int byte = static_cast<unsigned char>(c);
+    mangle += static_cast<char>(65 + byte / 16);
+    mangle += static_cast<char>(65 + byte % 16);
+  }
+  return mangle;
+}
+
 std::string decodedBytes(const std::string& mangle) {
   std::string bytes;
   for (std::size_t i = 0; i + 1 < mangle.size(); i += 2) {
