@@ -22,23 +22,27 @@ void print(const char* format, ...) {
   const char* run = format;
   const char* p = format;
   for (; *p != '\0'; ++p) {
-    // Anything else after a '%', the end of the format too, is no
-    // conversion and stays in the text.
-    const char conversion = p[1];
-    if (*p != '%' || (conversion != 'c' && conversion != 's' && conversion != '%')) continue;
+    if (*p != '%') continue;
     writeRun(run, p);
+    // A '%' that starts no conversion, at the end too, stays in the text; so
+    // does the second of "%%".
+    run = p;
     ++p;
-    if (conversion == 'c') {
+    if (*p == 'c') {
       const char c = static_cast<char>(va_arg(args, int));
       writeOutput(&c, 1);
-    } else if (conversion == 's') {
+      run = p + 1;
+    } else if (*p == 's') {
       const char* s = va_arg(args, const char*);
       const char* end = s;
       while (*end != '\0') ++end;
       writeRun(s, end);
+      run = p + 1;
+    } else if (*p == '%') {
+      run = p;
+    } else if (*p == '\0') {
+      break;
     }
-    // The second '%' of "%%" is where the text goes on.
-    run = conversion == '%' ? p : p + 1;
   }
   writeRun(run, p);
   va_end(args);
