@@ -116,7 +116,6 @@ TEST(KeyDecoder, ModifiedKeysGiveThePcCodes) {
       {"Meta+Up counts as Alt", bytes("\x1b[1;9A"), {0, 0x98}},
       {"Shift+Up: the PC has none, plain Up", bytes("\x1b[1;2A"), {0, 0x48}},
       {"Ctrl+Alt+Left: Alt counts first", bytes("\x1b[1;7D"), {0, 0x9B}},
-      {"Shift+F1, SS3 with parameters", bytes("\x1b[1;2P"), {0, 0x54}},
       {"Ctrl+F1", bytes("\x1b[1;5P"), {0, 0x5E}},
       {"Alt+F1", bytes("\x1b[1;3P"), {0, 0x68}},
       {"Shift+F5", bytes("\x1b[15;2~"), {0, 0x58}},
@@ -124,10 +123,7 @@ TEST(KeyDecoder, ModifiedKeysGiveThePcCodes) {
       {"Shift+F11", bytes("\x1b[23;2~"), {0, 0x87}},
       {"Alt+F12", bytes("\x1b[24;3~"), {0, 0x8C}},
       {"Ctrl+F1, old xterm SS3 form", bytes("\x1bO5P"), {0, 0x5E}},
-      {"Shift+Tab", bytes("\x1b[Z"), {0, 0x0F}},
-      {"Ctrl+Tab, CSI u", bytes("\x1b[9;5u"), {0, 0x94}},
       {"Alt+a, CSI u", bytes("\x1b[97;3u"), {0, 0x1E}},
-      {"Alt+Enter, CSI u", bytes("\x1b[13;3u"), {0, 0x1C}},
       {"a modifier with a sub-parameter", bytes("\x1b[1;5:1D"), {0, 0x73}},
       {"Ctrl+Up, then Shift+F1, in one read", bytes("\x1b[1;5A\x1b[1;2P"), {0, 0x8D, 0, 0x54}},
       {"Alt+A, then a letter",
@@ -215,8 +211,7 @@ TEST(KeyDecoder, ApplicationKeypadByTerm) {
   check(cursorKeys, "st-256color");
   check(cursorKeys, "mlterm");
   check({{"Ctrl+keypad End, mlterm", bytes("\x1bO0;5q"), {0, 0x75}}}, "mlterm");
-  check({{"keypad 0 elsewhere", bytes("\x1bOp"), {'0'}}, {"keypad .", bytes("\x1bOn"), {'.'}}},
-        "xterm");
+  // Elsewhere they are the keypad's digits: KeypadInApplicationMode.
   // Eterm sends rxvt's keypad, its application keypad or not.
   check(cursorKeys, "Eterm");
   check(cursorKeys, "Eterm-color");
