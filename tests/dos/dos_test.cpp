@@ -3,7 +3,6 @@
 // cases run in one DOSBox start.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -88,11 +87,11 @@ TEST(Dos, SharedCases) {
   writeFile(work / "FULL.IMG", fullFloppy());
 
   const std::vector<Case>& cases = sharedCases();
-  std::string batch = "MOUNT D " + (work / "d").string() + "\nIMGMOUNT A FULL.IMG -t floppy\n";
+  std::string batch = "MOUNT D \"" + (work / "d").string() + "\"\nIMGMOUNT A FULL.IMG -t floppy\n";
   for (size_t i = 0; i < cases.size(); ++i) {
     for (const char* drive : kInputDrives) {
       const std::string n = std::to_string(i + 1) + drive;
-      writeFile(work / (drive == std::string("C") ? "" : "d") / ("IN" + n + ".TXT"), cases[i].keys);
+      writeFile(work / (std::string(drive) == "C" ? "" : "d") / ("IN" + n + ".TXT"), cases[i].keys);
       // The redirection makes the status file whether or not the test holds,
       // so it is its contents that tell.
       batch += command(cases[i]) + " < " + drive + ":IN" + n + ".TXT > OUT" + n + ".TXT\n";
