@@ -524,13 +524,11 @@ TEST(DecoderAtTerminal, BracketedPasteOfAMangle) {
 TEST(DecoderAtTerminal, EveryByteShowsAsItsGlyph) {
   for (int start = 0; start < 256; start += 16) {
     SCOPED_TRACE(start);
-    std::string mangle;
     std::string bytes;
     for (int value = start; value < start + 16; ++value) {
-      mangle += static_cast<char>('A' + (value >> 4));
-      mangle += static_cast<char>('A' + (value & 15));
       bytes += static_cast<char>(value);
     }
+    const std::string mangle = mangledBytes(bytes);
     std::string service;
     for (const ServiceRow& row : kServiceRows) {
       if (row.suffix == start + 15) service = row.message;
