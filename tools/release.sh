@@ -36,6 +36,8 @@ for platform in "${platforms[@]}"; do
   read -r -a lacking <<<"$(platform_missing "$platform" release)"
   missing+=("${lacking[@]}")
 done
+# A clone's commit is read with git; the unpacked source archive needs none.
+if [ -e "$root/.git" ] && ! command -v git >/dev/null; then missing+=(git); fi
 [ ${#missing[@]} -eq 0 ] || fail "needs the Debian packages $(printf '%s\n' "${missing[@]}" | sort -u | paste -sd ' ' -)"
 
 work=$(mktemp -d)
