@@ -91,7 +91,7 @@ zip_folder() {
   find "$folder" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
   (cd "$folder" && find . -type f | sed 's|^\./||' | sort | zip -q -X -D -9 "$@" "$archive" -@)
 }
-text() { "$src/tools/platform_text.sh" "$1" "$version" "$src/$2"; }
+text() { "$src/tools/platform_text.sh" "$1" "$version" "$src/$2" "${@:3}"; }
 
 stage=$work/stage
 build=$work/build
@@ -115,7 +115,7 @@ static_archive() {
   mkdir -p "$folder"
   for program in teskaro unteskaro; do "$strip" -o "$folder/$program" "$from/$program"; done
   cp "$src/encoder/teskaro.1" "$src/decoder/unteskaro.1" "$folder/"
-  text "$platform" packaging/README.in >"$folder/README"
+  text "$platform" packaging/README.in tarball >"$folder/README"
   chmod 644 "$folder"/*
   chmod 755 "$folder/teskaro" "$folder/unteskaro"
   tar_folder "$folder" "$stage/$name.tar.gz"
