@@ -62,7 +62,7 @@ debian_source_package() {
 set -eu
 echo 'APT::Get::Assume-Yes "true";' >/etc/apt/apt.conf.d/90yes
 sh -ex ./packager.sh >out/build.log 2>&1 || { tail -n 40 out/build.log >&2; exit 1; }
-cp teskaro_*.deb teskaro_*.changes teskaro_*.buildinfo out/
+cp ./*.deb ./*.changes ./*.buildinfo out/
 EOF
   # shellcheck source=tools/debian_root.sh
   source "$root/tools/debian_root.sh"
@@ -90,8 +90,10 @@ EOF
   dpkg-deb -x "$built" "$work/debian-built"
   while read -r file; do
     if file -b "$work/deb/$file" | grep -q '^ELF'; then
-      cmp -s <(objcopy -O binary -R .note.gnu.build-id "$work/deb/$file" /dev/stdout) \
-        <(objcopy -O binary -R .note.gnu.build-id "$work/debian-built/$file" /dev/stdout) ||
+      # What is loaded of a program, its build ID left out.
+      objcopy -O binary -R .note.gnu.build-id "$work/deb/$file" "$work/released.image"
+      objcopy -O binary -R .note.gnu.build-id "$work/debian-built/$file" "$work/built.image"
+      cmp -s "$work/released.image" "$work/built.image" ||
         fail "$file is another program in the package of dpkg-buildpackage"
     else
       cmp -s "$work/deb/$file" "$work/debian-built/$file" ||
