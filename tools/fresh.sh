@@ -28,7 +28,7 @@ row_packages() {
   [ -n "$cell" ] || fail "README.md's Requirements have no row $1"
   # shellcheck disable=SC2016 # the backticks are Markdown's
   grep -o '`[^`]*`' <<<"$cell" | tr -d '`'
-  grep -o "[a-z]*'s" <<<"$cell" | sed "s/'s\$//" | while read -r ref; do row_packages "$ref"; done
+  { grep -o "[a-z]*'s" <<<"$cell" || true; } | sed "s/'s\$//" | while read -r ref; do row_packages "$ref"; done
 }
 # The packages of the rows given, one a line; of the first row alone with
 # --include's commas.
