@@ -64,8 +64,10 @@ work=$(pwd)
 mangle=EGFCEFEECACACACACACACACACACACACA
 seconds() { echo "$(($(date +%s) - started)) s"; }
 clone() { mkdir "$work/$1" && tar -x -C "$work/$1" -f "$work/source.tar" && cd "$work/$1/teskaro"; }
-# The packages, one a word.
-more() { apt-get install -y -qq --no-install-recommends $1 >/dev/null; }
+# The packages, one a word; apt's output only when it fails.
+more() {
+  apt-get install -y -qq --no-install-recommends $1 >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
+}
 
 clone first
 started=$(date +%s)
@@ -92,7 +94,7 @@ sh -e "$work/installing.sh" </dev/null >"$work/installing.log" 2>&1 ||
 out=$(printf 'fred\r' | /usr/local/bin/teskaro)
 case $out in *"Mangled : $mangle") ;; *) echo "fresh: the installed teskaro wrote: $out" >&2; exit 1 ;; esac
 [ -f /usr/local/share/doc/teskaro/README ] && [ -f /usr/local/share/man/man1/teskaro.1 ]
-apt-get install -y -qq ./build/default/teskaro_*.deb >/dev/null
+more ./build/default/teskaro_*.deb
 out=$(printf '%s' "$mangle" | /usr/bin/unteskaro)
 case $out in *"Server Service [20h]") ;; *) echo "fresh: the packaged unteskaro wrote: $out" >&2; exit 1 ;; esac
 echo "fresh: the Installing block ran, and its package installs ($(seconds))"
