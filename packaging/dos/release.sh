@@ -15,8 +15,8 @@ platform_release() {
   text dos packaging/README.in >"$dos/DOC/TESKARO/README.TXT"
   text dos encoder/teskaro.1 >"$dos/DOC/TESKARO/TESKARO.TXT"
   text dos decoder/unteskaro.1 >"$dos/DOC/TESKARO/UNTESKAR.TXT"
-  author=$(sed -n 's/^Copyright: *[0-9, -]* //p' "$src/packaging/copyright" | head -n 1)
-  license=$(sed -n '/^License:/,/^$/s/^ //p' "$src/packaging/copyright" | tr '\n' ' ' | sed 's/ *$//')
+  author=$(sed -n 's/^Copyright: *[0-9, -]* //p' "$src/debian/copyright" | head -n 1)
+  license=$(sed -n '/^License:/,/^$/s/^ //p' "$src/debian/copyright" | tr '\n' ' ' | sed 's/ *$//')
   sed 's/$/\r/' >"$dos/APPINFO/TESKARO.LSM" <<EOF
 Begin3
 Title:          teskaro
