@@ -8,6 +8,7 @@
 # The platform's packaging/<name>/text.sh names the platform string and
 # filters the result (its line ends, say).
 set -euo pipefail
+# shellcheck source=tools/platforms.sh
 source "$(dirname "$0")/platforms.sh"
 usage() {
   echo "usage: $0 $(IFS='|' && echo "${platforms[*]}") VERSION FILE" >&2
@@ -16,6 +17,9 @@ usage() {
 [ $# -eq 3 ] || usage
 platform=$1 version=$2 file=$3
 [[ " ${platforms[*]} " == *" $platform "* ]] || { echo "platform_text: no platform $platform" >&2; exit 2; }
+# The platform's text.sh sets text_platform; like every platform's file, it
+# names the variables of ours that it uses (platform_step, tools/platforms.sh).
+text_platform=''
 # shellcheck disable=SC1090 # the platform's own file
 source "$platforms_root/packaging/$platform/text.sh"
 

@@ -2,6 +2,7 @@
 # of the manual pages and of README.in, which are the same programs', with
 # the processor that the static programs and their tarball are for.
 # shellcheck shell=bash
+: "${text_platform?}"
 text_platform=posix
 page_header() { cat; }
 text_render() { sed -e 's/x86-64 Linux/aarch64 Linux/g' -e 's/linux-x86_64/linux-aarch64/g'; }
