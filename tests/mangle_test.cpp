@@ -10,7 +10,7 @@ namespace {
 std::string mangleOf(const std::string& name) {
   std::uint8_t bytes[kNameLength];
   std::memset(bytes, ' ', sizeof bytes);
-  std::memcpy(bytes, name.data(), name.size());
+  name.copy(reinterpret_cast<char*>(bytes), sizeof bytes);
   std::uint8_t mangle[kMangleLength];
   mangleName(bytes, mangle);
   return std::string(reinterpret_cast<const char*>(mangle), sizeof mangle);

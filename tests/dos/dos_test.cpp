@@ -27,7 +27,7 @@ TEST(Dos, SharedCases) {
     for (const std::string& arg : cases[i].args) command += " " + arg;
     // The redirection makes the status file whether or not the test holds,
     // so it is its contents that tell.
-    batch += command + " < IN" + n + ".TXT > OUT" + n + ".TXT\n";
+    batch.append(command).append(" < IN").append(n).append(".TXT > OUT").append(n).append(".TXT\n");
     batch += "IF ERRORLEVEL 1 ECHO failed > ST" + n + ".TXT\n";
   }
   ASSERT_TRUE(dosbox::run(work, batch, error)) << error;

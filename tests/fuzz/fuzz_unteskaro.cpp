@@ -32,7 +32,7 @@ Model model(bool help, const std::uint8_t* keys, std::size_t size) {
     ++typed;
   }
   if (typed < 32) letters[typed] = 10;
-  for (int i = typed + 1; i < 32; ++i) letters[i] = i % 2 == 0 ? 'C' : 'A';
+  for (int i = typed + 1; i < 32; ++i) letters[i] = i % 2 == 0 ? int{'C'} : int{'A'};
   m.out += "\n";
   int last = 0;
   for (int i = 0; i < 16; ++i) {
