@@ -43,12 +43,13 @@ platform_missing() {
 # Runs the step that a platform's folder FILE defines as the function STEP:
 #   platform_step PLATFORM FILE STEP
 # FILE uses variables of the script that sources it, which shellcheck cannot
-# follow there. Its first lines name each, one expansion apiece that fails
-# (every caller sets -u) when the caller has no such variable:
-# : "${name:?}" for a value that it reads, : "${name?}" for one that it sets
-# (the caller gives it a first value), : "${#name[@]}" for an array that it
-# adds to. shellcheck then reports a name that FILE uses without naming it
-# there, a misspelt one say, and the line fails for a name the caller lacks.
+# follow there. Its first command names each, one expansion apiece that
+# fails (every caller sets -u) when the caller has no such variable:
+# "${name:?}" (an array's "${name[@]:?}") for a value that it reads,
+# "${name?}" for one that it sets (the caller gives it a first value),
+# "${#name[@]}" for an array that it adds to. shellcheck then reports a name
+# that FILE uses without naming it there, a misspelt one say, and the line
+# fails for a name the caller lacks.
 platform_step() {
   # shellcheck disable=SC1090 # each platform's own file
   source "$platforms_root/$2"
