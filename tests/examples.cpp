@@ -88,7 +88,9 @@ std::string rendered(const std::string& platform, const char* path, const std::s
 std::vector<std::string> packagesOf(const std::string& platform) {
   const Finished run =
       runPiped("bash", "",
-               {"-c", "text_packages=() && source \"$1\" && printf '%s\\n' \"${text_packages[@]}\"",
+               {"-c",
+                "text_platform= && text_packages=() && source \"$1\" && printf '%s\\n' "
+                "\"${text_packages[@]}\"",
                 "bash", sourceFile(("packaging/" + platform + "/text.sh").c_str())});
   EXPECT_EQ(run.exitCode, 0) << platform << "'s text.sh: " << run.err;
   std::vector<std::string> packages;

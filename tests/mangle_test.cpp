@@ -15,7 +15,7 @@ namespace {
 std::string mangleOf(const std::string& name) {
   std::uint8_t bytes[kNameLength];
   std::memset(bytes, ' ', sizeof bytes);
-  std::memcpy(bytes, name.data(), name.size());
+  name.copy(reinterpret_cast<char*>(bytes), sizeof bytes);
   std::string results[2];
   for (const std::uint8_t fill : {0x00, 0xFF}) {
     std::uint8_t mangle[kMangleLength];

@@ -73,7 +73,7 @@ TEST(Print, AnyLength) {
     expectNoEmptyPiece();
     startCall();
     print("%s%%%c:%s\n", text.c_str(), 'c', text.c_str());
-    EXPECT_EQ(written, text + "%c:" + text + "\n");
+    EXPECT_EQ(written, std::string(text).append("%c:").append(text).append("\n"));
     expectNoEmptyPiece();
   }
 }

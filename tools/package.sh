@@ -26,7 +26,7 @@ for platform in "${platforms[@]}"; do
 done
 for platform in "${platforms[@]}"; do
   # shellcheck disable=SC1090 # each platform's own file
-  mapfile -t packages < <(text_packages=() && source "packaging/$platform/text.sh" &&
+  mapfile -t packages < <(text_platform= && text_packages=() && source "packaging/$platform/text.sh" &&
     printf '%s\n' "${text_packages[@]}")
   for package in "${packages[@]}"; do
     tools/platform_text.sh "$platform" 0 packaging/README.in ${package:+"$package"} >/dev/null ||

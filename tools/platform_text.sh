@@ -9,6 +9,7 @@
 # platform string, the packages whose READMEs differ (the first is the
 # default PACKAGE) and filters the result (its line ends, say).
 set -euo pipefail
+# shellcheck source=tools/platforms.sh
 source "$(dirname "$0")/platforms.sh"
 usage() {
   echo "usage: $0 $(IFS='|' && echo "${platforms[*]}") VERSION FILE [PACKAGE]" >&2
@@ -22,11 +23,15 @@ platform_words() {
   local each
   for each in "${platforms[@]}"; do
     # shellcheck disable=SC1090,SC2154 # each platform's own file sets text_platform
-    (text_packages=() && source "$platforms_root/packaging/$each/text.sh" &&
+    (text_platform="" && text_packages=() && source "$platforms_root/packaging/$each/text.sh" &&
       echo "$text_platform ${text_packages[*]}")
   done | tr ' ' '\n' | sort -u | paste -sd ' ' -
 }
 words=$(platform_words)
+# The platform's text.sh sets text_platform and text_packages; like every
+# platform's file, it names the variables of ours that it uses
+# (platform_step, tools/platforms.sh).
+text_platform=''
 text_packages=()
 # shellcheck disable=SC1090 # the platform's own file
 source "$platforms_root/packaging/$platform/text.sh"

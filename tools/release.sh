@@ -124,7 +124,11 @@ static_archive() {
 
 # Each platform's packaging/<name>/release.sh makes its files in $stage and
 # names them in `packages`; the platforms run in the order of their list.
+# The POSIX step sets the contact and summary of its Debian build for the
+# DOS step's LSM.
 packages=()
+# shellcheck disable=SC2034 # set and read by the platforms' steps
+contact='' summary=''
 
 # The committed steps, not those of the working tree.
 # shellcheck source=tools/platforms.sh

@@ -3,6 +3,7 @@
 # tar_folder, zip_folder, debian_flags, static_archive): it makes the
 # platform's release files in $stage and adds their names to `packages`.
 # shellcheck shell=bash
+: "${src:?}" "${stage:?}" "${build:?}" "${version:?}" "${contact:?}" "${summary:?}" "${#packages[@]}"
 # The LSM takes the contact and summary that the Debian build read, so POSIX
 # comes first in the list of platforms.
 platform_release() {

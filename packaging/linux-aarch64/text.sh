@@ -3,6 +3,7 @@
 # the processor that the static programs and their tarball are for. Its
 # only package is the static tarball.
 # shellcheck shell=bash
+: "${text_platform?}" "${#text_packages[@]}"
 text_platform=posix
 text_packages=(tarball)
 page_header() { cat; }

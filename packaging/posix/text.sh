@@ -4,6 +4,7 @@
 # in two: the Debian package's (and cmake --install's), whose programs are
 # installed, and the static tarball's, whose programs sit in its folder.
 # shellcheck shell=bash
+: "${text_platform?}" "${#text_packages[@]}"
 text_platform=posix
 text_packages=(deb tarball)
 page_header() { cat; }

@@ -13,12 +13,9 @@
 
 #include "cases.h"
 #include "process.h"
+#include "terminal_checks.h"
 
 namespace {
-
-void expectRestored(const TerminalJob& job) {
-  EXPECT_TRUE(sameSettings(job.settings(), job.original())) << "terminal left changed";
-}
 
 // A file of the test's own, removed at the end.
 class TempFile {

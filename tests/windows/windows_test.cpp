@@ -127,6 +127,8 @@ pid_t winePid(const std::string& name) {
   const std::string mine = std::string("WINEPREFIX=") + (prefix == nullptr ? "" : prefix);
   DIR* proc = opendir("/proc");
   pid_t found = -1;
+  // One thread reads this stream; glibc deprecates readdir_r.
+  // cppcheck-suppress readdirCalled
   while (dirent* entry = readdir(proc)) {
     const std::string dir = std::string("/proc/") + entry->d_name;
     std::string comm;

@@ -108,6 +108,7 @@ Child spawn(const fs::path& dir, const std::vector<std::string>& argv) {
     close(fds[0]);
     if (chdir(dir.c_str()) != 0) _exit(127);
     std::vector<char*> words;
+    words.reserve(argv.size() + 1);
     for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
     words.push_back(nullptr);
     execvp(words[0], words.data());
@@ -269,6 +270,7 @@ class TypedKeys : public testing::Test {
     const fs::path cells = root_ / "work" / "cells.txt";
     fs::remove(cells);
     std::vector<std::string> keysyms;
+    keysyms.reserve(keys.size());
     for (const std::string& key : keys) keysyms.push_back(keysym(key));
     problem = typeInto(program == Program::kEncoder ? "screen_teskaro.bat" : "screen_unteskaro.bat",
                        keysyms);
