@@ -25,7 +25,7 @@ for platform in "${platforms[@]}"; do
   done
 done
 for platform in "${platforms[@]}"; do
-  # shellcheck disable=SC1090 # each platform's own file
+  # shellcheck disable=SC1090,SC2034 # each platform's own file, which sets text_platform
   mapfile -t packages < <(text_platform= && text_packages=() && source "packaging/$platform/text.sh" &&
     printf '%s\n' "${text_packages[@]}")
   for package in "${packages[@]}"; do

@@ -3,7 +3,7 @@
 # folder $work, the tracked files in $work/git.list, fail, check_methods,
 # check_type_text, check_static_archive, released and runners.
 # shellcheck shell=bash
-: "${root:?}" "${dist:?}" "${work:?}" "${version:?}"
+: "${root:?}" "${dist:?}" "${work:?}" "${version:?}" "${commit:?}"
 platform_check() {
   released "teskaro_${version}-1_amd64.deb"
   released "teskaro-$version-linux-x86_64.tar.gz"

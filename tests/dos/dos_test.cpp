@@ -94,7 +94,14 @@ TEST(Dos, SharedCases) {
       writeFile(work / (std::string(drive) == "C" ? "" : "d") / ("IN" + n + ".TXT"), cases[i].keys);
       // The redirection makes the status file whether or not the test holds,
       // so it is its contents that tell.
-      batch += command(cases[i]) + " < " + drive + ":IN" + n + ".TXT > OUT" + n + ".TXT\n";
+      batch.append(command(cases[i]))
+          .append(" < ")
+          .append(drive)
+          .append(":IN")
+          .append(n)
+          .append(".TXT > OUT")
+          .append(n)
+          .append(".TXT\n");
       batch += "IF ERRORLEVEL 1 ECHO failed > ST" + n + ".TXT\n";
     }
   }

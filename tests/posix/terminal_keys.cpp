@@ -44,9 +44,9 @@ std::optional<int> characterCode(const std::string& name) {
 }
 
 std::vector<int> codesOfKey(const std::string& name, bool numLock) {
-  const ModifiedName split = splitModifiers(name);
-  std::uint8_t modifiers = split.modifiers;
-  const std::string rest(split.key);
+  const ModifiedName parts = splitModifiers(name);
+  std::uint8_t modifiers = parts.modifiers;
+  const std::string rest(parts.key);
   if (const auto code = characterCode(rest)) return {*code};
   const KeyName* named = keyNamed(rest);
   if (named == nullptr) return {};
