@@ -19,6 +19,8 @@
 #include <sstream>
 #include <thread>
 
+#include "terminal_bytes.h"
+
 namespace {
 
 // Words to run each program under, such as a memory checker, from
@@ -489,35 +491,38 @@ void TerminalJob::hangUp() {
   master_ = -1;
 }
 
-const std::string kQuestions = "\x1b[>c\x1b[c";
-const std::string kStart = "\x1b[?2004h" + kQuestions;
-const std::string kPasteOff = "\x1b[?2004l";
+const std::string kQuestions = bytes::kQuestions;
+const std::string kStart = bytes::kPasteOn + kQuestions;
+const std::string kPasteOff = bytes::kPasteOff;
 
 std::string atSilentTerminal(const std::string& screen) {
   return kStart + screen + kPasteOff;
 }
 
-// The answers as xterm 379 and kitty 0.26.5 gave them. kitty's TERM tells
-// what it has: it is asked nothing at the start.
+// kitty's TERM tells what it has: it is asked nothing at the start.
+std::string AnsweringTerminal::ending() const {
+  return modesOff + bytes::kPrimary;
+}
+
 const AnsweringTerminal kXterm = {
     "xterm",
     "xterm",
-    "\x1b[>41;379;0c",
-    "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+    bytes::kXtermSecondary,
+    bytes::kXtermPrimary,
     kStart,
-    "\x1b=\x1b[>4;2m",
-    "\x1b[?2004h\x1b=\x1b[>4;2m",
-    "\x1b[?2004h\x1b=\x1b[>4;2m",
-    "\x1b[?2004l\x1b>\x1b[>4m",
+    bytes::kKeypadOn + bytes::kOtherKeysOn,
+    bytes::kPasteOn + bytes::kKeypadOn + bytes::kOtherKeysOn,
+    bytes::kPasteOn + bytes::kKeypadOn + bytes::kOtherKeysOn,
+    bytes::kPasteOff + bytes::kKeypadOff + bytes::kOtherKeysOff,
 };
 const AnsweringTerminal kKitty = {
     "kitty",
     "xterm-kitty",
-    "\x1b[>1;4000;26c",
-    "\x1b[?62;c",
-    "\x1b[?2004h\x1b=\x1b[>1u",
+    bytes::kKittySecondary,
+    bytes::kKittyPrimary,
+    bytes::kPasteOn + bytes::kKeypadOn + bytes::kKittyPush,
     "",
-    "\x1b[?2004h\x1b=\x1b[=1;1u",
-    "\x1b[?2004h\x1b=\x1b[>1u",
-    "\x1b[?2004l\x1b>\x1b[<u",
+    bytes::kPasteOn + bytes::kKeypadOn + bytes::kKittySet,
+    bytes::kPasteOn + bytes::kKeypadOn + bytes::kKittyPush,
+    bytes::kPasteOff + bytes::kKeypadOff + bytes::kKittyPop,
 };

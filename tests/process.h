@@ -170,7 +170,7 @@ struct AnsweringTerminal {
   std::string modesAfterStop;
   std::string modesOff;
   std::string answers() const { return secondary + primary; }
-  std::string ending() const { return modesOff + "\x1b[c"; }
+  std::string ending() const;
 };
 extern const AnsweringTerminal kXterm;
 extern const AnsweringTerminal kKitty;
