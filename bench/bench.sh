@@ -5,14 +5,15 @@
 # prompt at a pseudo-terminal, against a floor that writes the same screen in
 # one write; how long each takes from the last key of its entry to its exit
 # there, with the keys typed before it starts and after its prompt, against a
-# floor that reads the same keys; and the size of every shipped binary. Prints
-# figures; it asserts nothing. Needs valgrind, python3, gcc, g++, musl-tools and what
-# tools/release.sh needs.
+# floor that reads the same keys; and the size of every shipped binary.
+# Prints figures; it asserts nothing. Needs valgrind, python3, gcc, g++,
+# musl-tools and what tools/release.sh needs.
 #   bench/bench.sh            (makes the release of the last commit first)
 #   bench/bench.sh FOLDER     (measures the release already in FOLDER)
-# ROUNDS=2000 rounds of wall time, AFTER_ROUNDS=20 of an entry typed after the
-# prompt, which waits for answers that never come. Both sides run with an empty environment
-# (at the pseudo-terminal only TERM=xterm), so neither pays for the caller's.
+# ROUNDS=2000 rounds of wall time, AFTER_ROUNDS=20 of an entry typed after
+# the prompt, which waits for answers that never come. Both sides run with an
+# empty environment (at the pseudo-terminal only TERM=xterm), so neither pays
+# for the caller's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/texts.sh
