@@ -33,8 +33,8 @@ bool screenIsTerminal = false;
 bool inputEnded = false;
 bool writeFailed = false;
 // The conversation with the terminal, and through it the key decoder.
-TerminalTalk talk{0};
-KeyDecoder& decoder = talk.keys();
+constinit TerminalTalk talk{0};
+constinit KeyDecoder& decoder = talk.keys();
 // What the programs printed and nobody has seen yet, in the form it is
 // written in: at a terminal each byte as the screen draws it, into a pipe or
 // a file as it is. Written whenever it is full, before each wait for a key
@@ -340,9 +340,13 @@ void onContinue(int /*signalNumber*/) {
   return poll(&input, 1, -1) >= 0 || errno == EINTR;
 }
 
-bool readByte(std::uint8_t& byte) {
+// A key from a pipe or a file lands here: the address of a local would have
+// every call set up the stack guard.
+std::uint8_t pipedKey = 0;
+
+bool readPipedKey() {
   for (;;) {
-    const ssize_t got = read(STDIN_FILENO, &byte, 1);
+    const ssize_t got = read(STDIN_FILENO, &pipedKey, 1);
     if (got == 1) return true;
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitForInput()) continue;
@@ -388,7 +392,9 @@ void pushToTalk(std::uint8_t byte) {
   writeTalk(modes);
 }
 
-std::uint8_t readTerminalKey() {
+// Out of line, so that the piped path, one call for every key, pays for none
+// of its frame.
+[[gnu::noinline]] std::uint8_t readTerminalKey() {
   while (!decoder.hasKey()) {
     if (inboxCount > 0) {
       --inboxCount;
@@ -458,16 +464,12 @@ void endTalk() {
 #endif
 }
 
-}  // namespace
-
-void writeOutput(const char* bytes, int count) {
+// At a terminal, each byte as the screen draws it. Out of line, so that the
+// piped path, one call for every key echoed, pays for none of its frame.
+[[gnu::noinline]] void drawForScreen(const char* bytes, int count) {
   for (int i = 0; i < count; ++i) {
     if (pendingCount > static_cast<int>(sizeof pending) - 3) writePending();
     const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (!screenIsTerminal) {
-      pending[pendingCount++] = byte;
-      continue;
-    }
     char form[3];
     const int length = screenForm(byte, form);
     // Written out, so that no call to memcpy is made for three bytes.
@@ -476,6 +478,28 @@ void writeOutput(const char* bytes, int count) {
     if (length > 2) pending[pendingCount + 2] = static_cast<unsigned char>(form[2]);
     pendingCount += length;
   }
+}
+
+}  // namespace
+
+// Into a pipe or a file, the bytes as they are. The count is held in a
+// local, which no store into the buffer can change, so that the loop does
+// not read the globals again for every byte.
+void writeOutput(const char* bytes, int count) {
+  if (screenIsTerminal) {
+    drawForScreen(bytes, count);
+    return;
+  }
+  int held = pendingCount;
+  for (int i = 0; i < count; ++i) {
+    if (held > static_cast<int>(sizeof pending) - 3) {
+      pendingCount = held;
+      writePending();
+      held = 0;
+    }
+    pending[held++] = static_cast<unsigned char>(bytes[i]);
+  }
+  pendingCount = held;
 }
 
 void openConsole() {
@@ -520,8 +544,7 @@ std::uint8_t readKey() {
   showOutput();
   if (keyboardIsTerminal) return readTerminalKey();
   if (inputEnded) return kLineFeed;
-  std::uint8_t byte = 0;
-  if (readByte(byte)) return byte;
+  if (readPipedKey()) return pipedKey;
   inputEnded = true;
   return kLineFeed;
 }

@@ -52,10 +52,10 @@ class TerminalTalk {
     kOver,      // every answer in, or given up on
   };
 
-  explicit TerminalTalk(std::uint8_t erase) : decoder_(erase) {}
+  explicit constexpr TerminalTalk(std::uint8_t erase) : decoder_(erase) {}
 
   // The keys, as the terminal's bytes give them.
-  KeyDecoder& keys() { return decoder_; }
+  constexpr KeyDecoder& keys() { return decoder_; }
   const KeyDecoder& keys() const { return decoder_; }
   State state() const { return state_; }
   // The first two numbers of the secondary answer, once it has come.
