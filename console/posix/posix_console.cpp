@@ -259,12 +259,20 @@ void showOutput() {
   if (screenIsTerminal || keyboardIsTerminal) writePending();
 }
 
+// SIG_DFL or SIG_IGN, through sigaction, which the handlers use anyway: one
+// library function fewer to import than with signal, and safe in a handler.
+void setDisposition(int signalNumber, void (*disposition)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = disposition;
+  sigaction(signalNumber, &action, nullptr);
+}
+
 void onEndingSignal(int signalNumber) {
   {
     const HandlerWrites bounded;
     restoreTerminal();
   }
-  std::signal(signalNumber, SIG_DFL);
+  setDisposition(signalNumber, SIG_DFL);
   // Delivered when the handler returns, so the program ends by this signal.
   std::raise(signalNumber);
 }
@@ -305,7 +313,7 @@ void onStop(int signalNumber) {
   sigset_t waiting;
   sigemptyset(&waiting);
   if (sigpending(&waiting) != 0 || sigismember(&waiting, SIGCONT) != 1) {
-    std::signal(signalNumber, SIG_DFL);
+    setDisposition(signalNumber, SIG_DFL);
     std::raise(signalNumber);
     // Here the program has been continued, and onContinue takes the
     // terminal again once this handler returns.
@@ -504,7 +512,7 @@ void writeOutput(const char* bytes, int count) {
 
 void openConsole() {
   // A reader that has gone is a write failure to report, not a reason to die.
-  std::signal(SIGPIPE, SIG_IGN);
+  setDisposition(SIGPIPE, SIG_IGN);
   // tcgetattr, not isatty: the same question, and one library call fewer to
   // look up when the program starts.
   termios screen;
