@@ -16,7 +16,7 @@ class KeyDecoder {
  public:
   // `erase` is the terminal's erase character, which reads as Backspace (8).
   // 0 means the terminal has none.
-  explicit constexpr KeyDecoder(std::uint8_t erase) : erase_(erase) {}
+  explicit KeyDecoder(std::uint8_t erase) : erase_(erase) {}
 
   // Once the terminal's settings are known.
   void setErase(std::uint8_t erase) { erase_ = erase; }

@@ -33,8 +33,8 @@ bool screenIsTerminal = false;
 bool inputEnded = false;
 bool writeFailed = false;
 // The conversation with the terminal, and through it the key decoder.
-constinit TerminalTalk talk{0};
-constinit KeyDecoder& decoder = talk.keys();
+TerminalTalk talk{0};
+KeyDecoder& decoder = talk.keys();
 // What the programs printed and nobody has seen yet, in the form it is
 // written in: at a terminal each byte as the screen draws it, into a pipe or
 // a file as it is. Written whenever it is full, before each wait for a key
