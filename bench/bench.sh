@@ -3,17 +3,22 @@
 # a process that reads the same keys and writes the same bytes in one write,
 # and nothing else, built the same way. Then how long each takes to show its
 # prompt at a pseudo-terminal, against a floor that writes the same screen in
-# one write, and the size of every shipped binary. Prints figures; it asserts
-# nothing. Needs valgrind, python3, gcc, g++, musl-tools and what
-# tools/release.sh needs.
+# one write; how long each takes from the last key of its entry to its exit
+# there, with the keys typed before it starts and after its prompt, against a
+# floor that reads the same keys; and the size of every shipped binary.
+# Prints figures; it asserts nothing. Needs valgrind, python3, gcc, g++,
+# musl-tools and what tools/release.sh needs.
 #   bench/bench.sh            (makes the release of the last commit first)
 #   bench/bench.sh FOLDER     (measures the release already in FOLDER)
-# ROUNDS=2000 rounds of wall time. Both sides run with an empty environment
-# (at the pseudo-terminal only TERM=xterm), so neither pays for the caller's.
+# ROUNDS=2000 rounds of wall time, AFTER_ROUNDS=20 of an entry typed after
+# the prompt, which waits for answers that never come. Both sides run with an
+# empty environment (at the pseudo-terminal only TERM=xterm), so neither pays
+# for the caller's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/texts.sh
 rounds=${ROUNDS:-2000}
+after_rounds=${AFTER_ROUNDS:-20}
 export LC_ALL=C
 
 work=$(mktemp -d)
@@ -46,23 +51,54 @@ printf 'FHEPFCELEHFCEPFFFACACACACACACACA' >"$work/unteskaro.in"
 # or static against musl, with the program's exact output baked in.
 flags=$(cd "$work" && echo "$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   "$(dpkg-buildflags --get LDFLAGS)")
-# make_floor NAME BUILD OUTPUT KIND: KIND run reads every key, then writes
-# OUTPUT; KIND prompt writes it at once, then waits for keys.
+# make_floor NAME BUILD KIND ARGS...: KIND run OUTPUT reads every key, then
+# writes OUTPUT; prompt OUTPUT writes it at once, then waits for keys; keys
+# COUNT FIRST REST takes the terminal as the programs do, writes FIRST (if it
+# holds anything), reads COUNT keys, writes REST and gives the terminal back.
 make_floor() {
-  local name=$1 build=$2 kind=$4 compiler
-  python3 - "$3" "$work/${name}_${kind}_floor.c" "$kind" <<'PY'
+  local name=$1 build=$2 kind=$3 compiler
+  shift 3
+  python3 - "$work/${name}_${kind}_floor.c" "$kind" "$@" <<'PY'
 import sys
-data = open(sys.argv[1], 'rb').read()
-literal = ''.join('\\x%02x' % b for b in data)
-write = 'write(1, out, sizeof out - 1) == (long)(sizeof out - 1)'
-if sys.argv[3] == 'run':
-    body = f'while (read(0, keys, sizeof keys) > 0) {{}}\n  return {write} ? 0 : 1;'
-else:
-    body = f'if (!({write})) return 1;\n  while (read(0, keys, sizeof keys) > 0) {{}}\n  return 0;'
-open(sys.argv[2], 'w').write(f'''#include <unistd.h>
-static const char out[] = "{literal}";
-int main(void) {{
+def literal(path):
+    return ''.join('\\x%02x' % b for b in open(path, 'rb').read())
+def write(name):
+    return f'write(1, {name}, sizeof {name} - 1) == (long)(sizeof {name} - 1)'
+kind = sys.argv[2]
+if kind == 'keys':
+    head = f'''#include <termios.h>
+#include <unistd.h>
+static const char first[] = "{literal(sys.argv[4])}";
+static const char out[] = "{literal(sys.argv[5])}";'''
+    body = f'''struct termios saved, raw;
+  if (tcgetattr(0, &saved) != 0) return 1;
+  raw = saved;
+  raw.c_iflag &= ~(tcflag_t)(ICRNL | IXON);
+  raw.c_lflag &= ~(tcflag_t)(ICANON | ECHO | ISIG | IEXTEN);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(0, TCSANOW, &raw) != 0) return 1;
+  if (sizeof first > 1 && !({write('first')})) return 1;
   char keys[256];
+  for (long got = 0, n; got < {int(sys.argv[3])}; got += n)
+    if ((n = read(0, keys, sizeof keys)) <= 0) return 1;
+  int written = {write('out')};
+  tcsetattr(0, TCSANOW, &saved);
+  return written ? 0 : 1;'''
+else:
+    head = f'''#include <unistd.h>
+static const char out[] = "{literal(sys.argv[3])}";'''
+    if kind == 'run':
+        body = f'''char keys[256];
+  while (read(0, keys, sizeof keys) > 0) {{}}
+  return {write('out')} ? 0 : 1;'''
+    else:
+        body = f'''char keys[256];
+  if (!({write('out')})) return 1;
+  while (read(0, keys, sizeof keys) > 0) {{}}
+  return 0;'''
+open(sys.argv[1], 'w').write(f'''{head}
+int main(void) {{
   {body}
 }}
 ''')
@@ -107,7 +143,7 @@ for build in deb static; do
   for name in teskaro unteskaro; do
     program=$(shipped "$name" "$build")
     "$program" <"$work/$name.in" >"$work/$name.expected"
-    make_floor "$name" "$build" "$work/$name.expected" run
+    make_floor "$name" "$build" run "$work/$name.expected"
     floor=$work/${name}_run_floor_$build
     ours=$(instructions "$program" "$work/$name.in")
     base=$(instructions "$floor" "$work/$name.in")
@@ -118,17 +154,55 @@ for build in deb static; do
   done
 done
 
-# The screen up to the prompt as the terminal's side reads it; the floor
-# writes it back as the program wrote it, before the terminal turned each
-# line end into CR LF.
+# What the terminal's side read, as the program wrote it: before the
+# terminal turned each line end into CR LF. A floor writes it back so.
+as_written() {
+  python3 -c 'import sys; b = open(sys.argv[1], "rb").read()
+open(sys.argv[2], "wb").write(b.replace(b"\r\n", b"\n"))' "$1" "$2"
+}
+
+# same_screen WHAT FLOOR PROGRAM INTERLEAVE_ARGS...: the floor shows what the
+# program showed.
+same_screen() {
+  local what=$1 floor=$2 program=$3
+  shift 3
+  cmp -s <("$work/interleave" "$@" "$floor") <("$work/interleave" "$@" "$program") ||
+    { echo "bench: the floor of $what shows another screen" >&2; return 1; }
+}
+
+# The screen up to the prompt as the terminal's side reads it.
 prompt_floor() {
   local program=$1 name=$2 build=$3 text=$4
   "$work/interleave" --screen "$text" "$program" >"$work/$name.screen"
-  python3 -c 'import sys; b = open(sys.argv[1], "rb").read()
-open(sys.argv[2], "wb").write(b.replace(b"\r\n", b"\n"))' "$work/$name.screen" "$work/$name.prompt"
-  make_floor "$name" "$build" "$work/$name.prompt" prompt
-  "$work/interleave" --screen "$text" "$work/${name}_prompt_floor_$build" |
-    cmp -s - "$work/$name.screen" || { echo "bench: the floor of $name shows another screen" >&2; return 1; }
+  as_written "$work/$name.screen" "$work/$name.prompt"
+  make_floor "$name" "$build" prompt "$work/$name.prompt"
+  same_screen "$name" "$work/${name}_prompt_floor_$build" "$program" --screen "$text"
+}
+
+# The floors of an entry: one whose keys were all typed before it started,
+# which writes the program's whole screen at once; and one whose keys come
+# once the prompt shows, which writes the screen up to it, reads them and
+# writes the rest.
+keys_floors() {
+  local program=$1 name=$2 build=$3 text=$4 keys=$5
+  : >"$work/nothing"
+  "$work/interleave" --screen-ahead "$keys" "$program" >"$work/$name.ahead_screen"
+  as_written "$work/$name.ahead_screen" "$work/$name.ahead"
+  make_floor "${name}_ahead" "$build" keys "${#keys}" "$work/nothing" "$work/$name.ahead"
+  same_screen "$name" "$work/${name}_ahead_keys_floor_$build" "$program" --screen-ahead "$keys"
+  "$work/interleave" --screen-after "$text" "$keys" "$program" >"$work/$name.after_screen"
+  as_written "$work/$name.after_screen" "$work/$name.after"
+  make_floor "${name}_after" "$build" keys "${#keys}" "$work/$name.prompt" "$work/$name.after"
+  same_screen "$name" "$work/${name}_after_keys_floor_$build" "$program" --screen "$text"
+  same_screen "$name" "$work/${name}_after_keys_floor_$build" "$program" \
+    --screen-after "$text" "$keys"
+}
+
+prompt_text() {
+  local prompt=kEncoderPrompt text
+  [ "$1" = teskaro ] || prompt=kDecoderPrompt
+  text=$(text "$prompt")
+  echo "${text##*$'\n'}"
 }
 
 echo
@@ -139,14 +213,30 @@ printf "$prompt_row" program "wall ratio (ours vs floor)"
 for build in deb static; do
   for name in teskaro unteskaro; do
     program=$(shipped "$name" "$build")
-    prompt=kEncoderPrompt
-    [ "$name" = teskaro ] || prompt=kDecoderPrompt
-    text=$(text "$prompt")
-    text=${text##*$'\n'}
+    text=$(prompt_text "$name")
     prompt_floor "$program" "$name" "$build" "$text"
     # shellcheck disable=SC2059
     printf "$prompt_row" "$name ($build)" \
       "$(wall_ratio --prompt "$rounds" "$text" "$program" "$work/${name}_prompt_floor_$build")"
+    keys_floors "$program" "$name" "$build" "$text" "$(cat "$work/$name.in")"
+  done
+done
+
+echo
+echo "from the last key to the exit at a pseudo-terminal (TERM=xterm) that answers nothing;"
+echo "keys typed before the start (from fork), and after the prompt ($after_rounds rounds):"
+keys_row='%-18s %-30s %-36s\n'
+# shellcheck disable=SC2059 # the format is the row's
+printf "$keys_row" program "typed before (ours vs floor)" "typed after (ours vs floor)"
+for build in deb static; do
+  for name in teskaro unteskaro; do
+    program=$(shipped "$name" "$build")
+    keys=$(cat "$work/$name.in")
+    # shellcheck disable=SC2059
+    printf "$keys_row" "$name ($build)" \
+      "$(wall_ratio --ahead "$rounds" "$keys" "$program" "$work/${name}_ahead_keys_floor_$build")" \
+      "$(wall_ratio --after "$after_rounds" "$(prompt_text "$name")" "$keys" "$program" \
+        "$work/${name}_after_keys_floor_$build")"
   done
 done
 

@@ -7,9 +7,18 @@
 //   interleave --prompt ROUNDS TEXT OURS FLOOR
 //     at a fresh pseudo-terminal with TERM=xterm, from fork to the read that
 //     brings the last byte of TEXT; the program is killed there
-//   both print: ratio ours_median_us floor_median_us
+//   interleave --ahead ROUNDS KEYS OURS FLOOR
+//     KEYS typed into a fresh pseudo-terminal before the program starts,
+//     from fork to its reaped exit
+//   interleave --after ROUNDS TEXT KEYS OURS FLOOR
+//     KEYS typed in one go once TEXT has shown, from then to the reaped exit
+//   these print: ratio ours_median_us floor_median_us
 //   interleave --screen TEXT PROGRAM
 //     writes what the terminal's side read from PROGRAM up to TEXT
+//   interleave --screen-ahead KEYS PROGRAM
+//   interleave --screen-after TEXT KEYS PROGRAM
+//     write what it read from PROGRAM after the keys, up to the exit
+// The terminal answers nothing and takes every byte the program writes.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -30,7 +39,7 @@
 
 namespace {
 
-constexpr int warmupRounds = 20;
+constexpr long maxWarmupRounds = 20;
 // Only so that a program that never shows the text fails the bench instead of
 // holding it; no figure depends on it.
 constexpr int giveUpMs = 10000;
@@ -104,16 +113,37 @@ bool readUntil(int master, const std::string& text, std::string& seen) {
   }
 }
 
+// Reads the master until the program has closed the terminal, as a terminal
+// takes all it is sent; false when it went quiet first.
+bool readToEnd(int master, std::string& seen) {
+  char bytes[4096];
+  for (;;) {
+    pollfd ready = {master, POLLIN, 0};
+    const int polled = poll(&ready, 1, giveUpMs);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return false;
+    const ssize_t got = read(master, bytes, sizeof bytes);
+    if (got < 0 && errno == EINTR) continue;
+    // The last slave closed: the master reads EIO.
+    if (got <= 0) return true;
+    seen.append(bytes, static_cast<std::size_t>(got));
+  }
+}
+
+bool openTerminal(int& master, int& slave) {
+  winsize size = {};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  return openpty(&master, &slave, nullptr, nullptr, &size) == 0;
+}
+
 // Seconds from fork to the read that brought the text; negative when the
 // run failed. A fresh terminal each time, so that none inherits the modes
 // that a killed program left set.
 double promptOnce(const char* program, const std::string& text, std::string& seen) {
-  winsize size = {};
-  size.ws_row = 24;
-  size.ws_col = 80;
   int master = -1;
   int slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return -1.0;
+  if (!openTerminal(master, slave)) return -1.0;
   const double start = now();
   const pid_t pid = fork();
   if (pid == 0) execAtTerminal(master, slave, program);
@@ -130,6 +160,88 @@ double promptOnce(const char* program, const std::string& text, std::string& see
   return shown ? elapsed : -1.0;
 }
 
+// What the terminal echoes of keys typed while it is as a shell leaves it
+// for a command (canonical, echo on, CR read as LF, LF shown as CR LF):
+// once it has, the keys are in its input queue. Only printable keys and
+// line ends are echoed as themselves.
+bool echoOf(const std::string& keys, std::string& echo) {
+  for (const char key : keys) {
+    if (key == '\r' || key == '\n') {
+      echo += "\r\n";
+    } else if (key >= ' ' && key <= '~') {
+      echo += key;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool exitedWell(pid_t pid) {
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Seconds from fork to the reaped exit of a program that found all of its
+// keys waiting as it started; negative when the run failed. `seen` gets
+// what it wrote.
+double aheadOnce(const char* program, const std::string& keys, std::string& seen) {
+  std::string echo;
+  if (!echoOf(keys, echo)) return -1.0;
+  int master = -1;
+  int slave = -1;
+  if (!openTerminal(master, slave)) return -1.0;
+  std::string echoed;
+  double elapsed = -1.0;
+  if (write(master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size()) &&
+      readUntil(master, echo, echoed)) {
+    const double start = now();
+    const pid_t pid = fork();
+    if (pid == 0) execAtTerminal(master, slave, program);
+    close(slave);
+    slave = -1;
+    if (pid > 0) {
+      const bool ended = readToEnd(master, seen);
+      if (!ended) kill(pid, SIGKILL);
+      if (exitedWell(pid) && ended) elapsed = now() - start;
+    }
+  }
+  if (slave >= 0) close(slave);
+  close(master);
+  return elapsed;
+}
+
+// Seconds from the keys, typed in one go once the text has shown, to the
+// reaped exit; negative when the run failed. `seen` gets what the program
+// wrote after the keys.
+double afterOnce(const char* program, const std::string& text, const std::string& keys,
+                 std::string& seen) {
+  int master = -1;
+  int slave = -1;
+  if (!openTerminal(master, slave)) return -1.0;
+  const pid_t pid = fork();
+  if (pid == 0) execAtTerminal(master, slave, program);
+  close(slave);
+  double elapsed = -1.0;
+  if (pid > 0) {
+    std::string shown;
+    bool ended = false;
+    if (readUntil(master, text, shown)) {
+      const double start = now();
+      if (write(master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size())) {
+        ended = readToEnd(master, seen);
+      }
+      if (!ended) kill(pid, SIGKILL);
+      if (exitedWell(pid) && ended) elapsed = now() - start;
+    } else {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  close(master);
+  return elapsed;
+}
+
 double median(std::vector<double> values) {
   auto middle = values.begin() + static_cast<long>(values.size() / 2);
   std::nth_element(values.begin(), middle, values.end());
@@ -141,7 +253,9 @@ int interleave(long rounds, const char* ours, const char* floorProgram, Run run)
   std::vector<double> oursTimes;
   std::vector<double> floorTimes;
   std::vector<double> ratios;
-  for (long round = -warmupRounds; round < rounds; ++round) {
+  // A tenth of the rounds, so that few slow rounds are not mostly warm-up.
+  const long warmup = std::clamp(rounds / 10, 1L, maxWarmupRounds);
+  for (long round = -warmup; round < rounds; ++round) {
     bool oursFirst = round % 2 == 0;
     double first = run(oursFirst ? ours : floorProgram);
     double second = run(oursFirst ? floorProgram : ours);
@@ -165,35 +279,69 @@ int usage() {
   std::fprintf(stderr,
                "usage: interleave ROUNDS INPUT OURS FLOOR\n"
                "       interleave --prompt ROUNDS TEXT OURS FLOOR\n"
-               "       interleave --screen TEXT PROGRAM\n");
+               "       interleave --ahead ROUNDS KEYS OURS FLOOR\n"
+               "       interleave --after ROUNDS TEXT KEYS OURS FLOOR\n"
+               "       interleave --screen TEXT PROGRAM\n"
+               "       interleave --screen-ahead KEYS PROGRAM\n"
+               "       interleave --screen-after TEXT KEYS PROGRAM\n");
   return 2;
+}
+
+int writeScreen(double elapsed, const std::string& seen, const char* program) {
+  if (elapsed < 0) {
+    std::fprintf(stderr, "interleave: %s did not run as it should\n", program);
+    return 1;
+  }
+  std::fwrite(seen.data(), 1, seen.size(), stdout);
+  return 0;
+}
+
+bool is(const char* argument, const char* option) {
+  return std::strcmp(argument, option) == 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--screen") == 0) {
-    std::string seen;
-    if (promptOnce(argv[3], argv[2], seen) < 0) {
-      std::fprintf(stderr, "interleave: %s never showed the text\n", argv[3]);
-      return 1;
-    }
-    std::fwrite(seen.data(), 1, seen.size(), stdout);
-    return 0;
+  std::string seen;
+  if (argc == 4 && is(argv[1], "--screen")) {
+    return writeScreen(promptOnce(argv[3], argv[2], seen), seen, argv[3]);
   }
-  const bool atTerminal = argc == 6 && std::strcmp(argv[1], "--prompt") == 0;
-  if (argc != 5 && !atTerminal) return usage();
-  char** args = atTerminal ? argv + 1 : argv;
+  if (argc == 4 && is(argv[1], "--screen-ahead")) {
+    return writeScreen(aheadOnce(argv[3], argv[2], seen), seen, argv[3]);
+  }
+  if (argc == 5 && is(argv[1], "--screen-after")) {
+    return writeScreen(afterOnce(argv[4], argv[2], argv[3], seen), seen, argv[4]);
+  }
+  const bool prompt = argc == 6 && is(argv[1], "--prompt");
+  const bool ahead = argc == 6 && is(argv[1], "--ahead");
+  const bool after = argc == 7 && is(argv[1], "--after");
+  if (argc != 5 && !prompt && !ahead && !after) return usage();
+  char** args = argc == 5 ? argv : argv + 1;
   long rounds = std::strtol(args[1], nullptr, 10);
   if (rounds < 1) return 2;
-  const char* given = args[2];
-  if (atTerminal) {
-    const std::string text = given;
-    return interleave(rounds, args[3], args[4], [&text](const char* program) {
-      std::string seen;
-      return promptOnce(program, text, seen);
+  const std::string given = args[2];
+  const char* ours = argv[argc - 2];
+  const char* floorProgram = argv[argc - 1];
+  if (prompt) {
+    return interleave(rounds, ours, floorProgram, [&given](const char* program) {
+      std::string shown;
+      return promptOnce(program, given, shown);
     });
   }
-  return interleave(rounds, args[3], args[4],
-                    [given](const char* program) { return runOnce(program, given); });
+  if (ahead) {
+    return interleave(rounds, ours, floorProgram, [&given](const char* program) {
+      std::string shown;
+      return aheadOnce(program, given, shown);
+    });
+  }
+  if (after) {
+    const std::string keys = args[3];
+    return interleave(rounds, ours, floorProgram, [&given, &keys](const char* program) {
+      std::string shown;
+      return afterOnce(program, given, keys, shown);
+    });
+  }
+  return interleave(rounds, ours, floorProgram,
+                    [&given](const char* program) { return runOnce(program, given.c_str()); });
 }

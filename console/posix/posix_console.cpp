@@ -260,12 +260,20 @@ void showOutput() {
   if (screenIsTerminal || keyboardIsTerminal) writePending();
 }
 
+// SIG_DFL or SIG_IGN, through sigaction, which the handlers use anyway: one
+// library function fewer to import than with signal, and safe in a handler.
+void setDisposition(int signalNumber, void (*disposition)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = disposition;
+  sigaction(signalNumber, &action, nullptr);
+}
+
 void onEndingSignal(int signalNumber) {
   {
     const HandlerWrites bounded;
     restoreTerminal();
   }
-  std::signal(signalNumber, SIG_DFL);
+  setDisposition(signalNumber, SIG_DFL);
   // Delivered when the handler returns, so the program ends by this signal.
   std::raise(signalNumber);
 }
@@ -306,7 +314,7 @@ void onStop(int signalNumber) {
   sigset_t waiting;
   sigemptyset(&waiting);
   if (sigpending(&waiting) != 0 || sigismember(&waiting, SIGCONT) != 1) {
-    std::signal(signalNumber, SIG_DFL);
+    setDisposition(signalNumber, SIG_DFL);
     std::raise(signalNumber);
     // Here the program has been continued, and onContinue takes the
     // terminal again once this handler returns.
@@ -341,9 +349,13 @@ void onContinue(int /*signalNumber*/) {
   return poll(&input, 1, -1) >= 0 || errno == EINTR;
 }
 
-bool readByte(std::uint8_t& byte) {
+// A key from a pipe or a file lands here: the address of a local would have
+// every call set up the stack guard.
+std::uint8_t pipedKey = 0;
+
+bool readPipedKey() {
   for (;;) {
-    const ssize_t got = read(STDIN_FILENO, &byte, 1);
+    const ssize_t got = read(STDIN_FILENO, &pipedKey, 1);
     if (got == 1) return true;
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitForInput()) continue;
@@ -389,7 +401,9 @@ void pushToTalk(std::uint8_t byte) {
   writeTalk(modes);
 }
 
-std::uint8_t readTerminalKey() {
+// Out of line, so that the piped path, one call for every key, pays for none
+// of its frame.
+[[gnu::noinline]] std::uint8_t readTerminalKey() {
   while (!decoder.hasKey()) {
     if (inboxCount > 0) {
       --inboxCount;
@@ -459,16 +473,12 @@ void endTalk() {
 #endif
 }
 
-}  // namespace
-
-void writeOutput(const char* bytes, int count) {
+// At a terminal, each byte as the screen draws it. Out of line, so that the
+// piped path, one call for every key echoed, pays for none of its frame.
+[[gnu::noinline]] void drawForScreen(const char* bytes, int count) {
   for (int i = 0; i < count; ++i) {
     if (pendingCount > static_cast<int>(sizeof pending) - 3) writePending();
     const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (!screenIsTerminal) {
-      pending[pendingCount++] = byte;
-      continue;
-    }
     char form[3];
     const int length = screenForm(byte, form);
     // Written out, so that no call to memcpy is made for three bytes.
@@ -479,9 +489,31 @@ void writeOutput(const char* bytes, int count) {
   }
 }
 
+}  // namespace
+
+// Into a pipe or a file, the bytes as they are. The count is held in a
+// local, which no store into the buffer can change, so that the loop does
+// not read the globals again for every byte.
+void writeOutput(const char* bytes, int count) {
+  if (screenIsTerminal) {
+    drawForScreen(bytes, count);
+    return;
+  }
+  int held = pendingCount;
+  for (int i = 0; i < count; ++i) {
+    if (held > static_cast<int>(sizeof pending) - 3) {
+      pendingCount = held;
+      writePending();
+      held = 0;
+    }
+    pending[held++] = static_cast<unsigned char>(bytes[i]);
+  }
+  pendingCount = held;
+}
+
 void openConsole() {
   // A reader that has gone is a write failure to report, not a reason to die.
-  std::signal(SIGPIPE, SIG_IGN);
+  setDisposition(SIGPIPE, SIG_IGN);
   // tcgetattr, not isatty: the same question, and one library call fewer to
   // look up when the program starts.
   termios screen;
@@ -521,8 +553,7 @@ std::uint8_t readKey() {
   showOutput();
   if (keyboardIsTerminal) return readTerminalKey();
   if (inputEnded) return kLineFeed;
-  std::uint8_t byte = 0;
-  if (readByte(byte)) return byte;
+  if (readPipedKey()) return pipedKey;
   inputEnded = true;
   return kLineFeed;
 }

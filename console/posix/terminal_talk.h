@@ -52,6 +52,7 @@ class TerminalTalk {
     kOver,      // every answer in, or given up on
   };
 
+  // cppcheck-suppress uninitMemberVar ; its buffers are read only up to their counts
   explicit TerminalTalk(std::uint8_t erase) : decoder_(erase) {}
 
   // The keys, as the terminal's bytes give them.
@@ -128,9 +129,12 @@ class TerminalTalk {
   // After the end.
   bool forms_ = false;  // keys may come in the modes' forms
   Tail tail_ = Tail::kGround;
-  // Long enough for any answer: the primary lists every feature.
+  // Long enough for any answer: the primary lists every feature. Neither
+  // buffer is cleared, since no byte of one is read before it is written
+  // (up to sequenceLength_ and shellCount_): clearing them was most of what
+  // the console's start-up code did, before even a piped run began.
   static constexpr int kSequenceSize = 128;
-  std::uint8_t sequence_[kSequenceSize] = {};
+  std::uint8_t sequence_[kSequenceSize];
   int sequenceLength_ = 0;
   static constexpr int kParameters = 3;
   int parameters_[kParameters] = {};
@@ -140,6 +144,6 @@ class TerminalTalk {
   // Keys typed for the shell that had to be read: the terminal's own input
   // queue holds no more than this.
   static constexpr int kShellSize = 4096;
-  unsigned char shell_[kShellSize] = {};
+  unsigned char shell_[kShellSize];
   int shellCount_ = 0;
 };
