@@ -137,20 +137,12 @@ keysym() {
   echo "$mods$key"
 }
 
-# A key, and text, typed on the display of the terminal that runs.
-press() {
-  if [ -n "$wayland" ]; then wayland_input key "$1"; else xdotool key "$1"; fi
-}
-type_text() {
-  if [ -n "$wayland" ]; then wayland_input type "$1"; else xdotool type "$1"; fi
-}
-
 # Xvfb and the Wayland keyboard start with Num Lock off, only this script
 # presses it, and each recording ends with it off.
 num_lock=off
 set_num_lock() {
   [ "$1" = "$num_lock" ] && return 0
-  press Num_Lock
+  typed "$wayland" key Num_Lock
   num_lock=$1
 }
 
@@ -162,11 +154,13 @@ type_key() {
   local name=$1 count=$2
   case $name in
     "") ;;
-    é | € | 中) type_text "$name" ;;
-    *) press "$(keysym "$name")" ;;
+    é | € | 中) typed "$wayland" type "$name" ;;
+    *) typed "$wayland" key "$(keysym "$name")" ;;
   esac
-  if [ -n "$opens" ] && [ "$name" = "${opens%%=*}" ]; then press "$(keysym "${opens#*=}")"; fi
-  press grave
+  if [ -n "$opens" ] && [ "$name" = "${opens%%=*}" ]; then
+    typed "$wayland" key "$(keysym "${opens#*=}")"
+  fi
+  typed "$wayland" key grave
   for _ in $(seq 100); do
     [ "$(markers)" -ge "$count" ] && return 0
     sleep 0.01
@@ -184,8 +178,10 @@ record() {
   fi
   printf '#!/bin/sh\nexec %q %q %s\n' "$work/recorder" "$work/out" "$modes" >"$work/run.sh"
   chmod +x "$work/run.sh"
+  local client=()
+  [ -z "$wayland" ] || client=(env "WAYLAND_DISPLAY=$wayland_display")
   # shellcheck disable=SC2086
-  setsid ${command//RUN/$work/run.sh} >"$work/terminal.log" 2>&1 &
+  setsid "${client[@]}" ${command//RUN/$work/run.sh} >"$work/terminal.log" 2>&1 &
   local pid=$!
   for _ in $(seq 300); do [ -s "$work/out.term" ] && break; sleep 0.05; done
   if [ ! -s "$work/out.term" ]; then
@@ -266,7 +262,7 @@ for entry in "${terminals[@]}"; do
     echo "record: $program is not installed; $name skipped" >&2
     continue
   fi
-  if [ -n "$wayland" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && ! wayland_start "$work"; then
+  if [ -n "$wayland" ] && [ -z "$wayland_display" ] && ! wayland_start "$work"; then
     echo "record: no Wayland desktop; $name skipped" >&2
     continue
   fi

@@ -10,10 +10,12 @@ wayland_sway_pid=
 wayland_keys_pid=
 wayland_user=
 wayland_runtime=
+# The socket of the desktop, for its clients alone: some X terminals would
+# go to it too if it were in the environment.
+wayland_display=
 
-# wayland_start FOLDER: builds the keyboard into FOLDER, starts sway and the
-# keyboard, and exports WAYLAND_DISPLAY for the terminals. False, with a line
-# on standard error, where it cannot.
+# wayland_start FOLDER: builds the keyboard into FOLDER and starts sway and
+# the keyboard. False, with a line on standard error, where it cannot.
 wayland_start() {
   local folder=$1 socket
   if ! g++ -std=c++20 -O1 -o "$folder/wayland_keys" tests/posix/wayland_keys.cpp \
@@ -50,9 +52,9 @@ wayland_start() {
     tail -n 3 "$folder/sway.log" >&2
     return 1
   fi
-  # A path, so that the terminals keep a runtime folder of their own.
-  export WAYLAND_DISPLAY=$socket
-  coproc WAYLAND_KEYS { "$folder/wayland_keys"; }
+  # A path, so that the clients keep a runtime folder of their own.
+  wayland_display=$socket
+  coproc WAYLAND_KEYS { wayland_run "$folder/wayland_keys"; }
   wayland_keys_pid=$!
   local reply=
   read -r -t 10 -u "${WAYLAND_KEYS[0]}" reply || true
@@ -70,8 +72,14 @@ wayland_input() {
   read -r -t 10 -u "${WAYLAND_KEYS[0]}" reply && [ "$reply" = ok ]
 }
 
-# Where the desktop is, as a PNG of the whole of it.
-wayland_screenshot() { grim "$1"; }
+# wayland_run COMMAND...: COMMAND as a client of the desktop.
+wayland_run() { WAYLAND_DISPLAY=$wayland_display "$@"; }
+
+# typed WAYLAND ACTION ARGUMENT: xdotool's ACTION (key or type) on the X
+# display, or on the Wayland desktop where WAYLAND is not empty.
+typed() {
+  if [ -n "$1" ]; then wayland_input "$2" "$3"; else xdotool "$2" "$3"; fi
+}
 
 wayland_stop() {
   if [ -n "$wayland_keys_pid" ]; then
@@ -88,4 +96,5 @@ wayland_stop() {
   wayland_sway_pid=''
   wayland_user=''
   wayland_runtime=''
+  wayland_display=''
 }
