@@ -9,7 +9,8 @@
 #
 # Usage: tests/posix/record_terminal_keys.sh [TABLE] [TERMINAL...]
 # TABLE defaults to tests/posix/terminal_keys.txt. Notes in its last column are
-# kept for every row whose bytes have not changed. Needs xvfb, xdotool and
+# kept for every row whose bytes have not changed. Needs xvfb, xdotool,
+# xfonts-base (the fonts of zutty and Eterm) and
 # the terminals (Debian: xterm rxvt-unicode stterm kitty alacritty
 # lxterminal konsole mlterm tmux screen zutty qterminal eterm foot sway
 # libwayland-dev libxkbcommon-dev).

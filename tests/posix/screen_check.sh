@@ -17,7 +17,8 @@
 # terminal and program: identical, or how many pixels differ and the rectangle
 # that holds them (WIDTHxHEIGHT+X+Y); the screenshots of each differing pair
 # stay in a folder that the last line names, and the exit status is 1.
-# Needs xvfb, xdotool, x11-apps (xwd), x11-utils (xdpyinfo), imagemagick, and
+# Needs xvfb, xdotool, x11-apps (xwd), x11-utils (xdpyinfo), xfonts-base
+# (the fonts of zutty and Eterm), imagemagick, and
 # the terminals (Debian: xterm rxvt-unicode stterm kitty zutty qterminal eterm
 # konsole alacritty mlterm lxterminal tmux screen terminology twm foot sway
 # grim libwayland-dev libxkbcommon-dev).
