@@ -62,9 +62,9 @@ printf '%s=UNUSED\n' Shift+F1 Shift+F2 Shift+F3 Shift+F4 Control+F1 Control+F2 >
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1
 
 # Name, package's program, and how it runs a command (the command is
-# appended; RUN stands for it where it must sit elsewhere); the two fields
-# after those of terminology's below, and "wayland" in the last for a
-# terminal of the Wayland desktop.
+# appended; RUN stands for it where it must sit elsewhere), then the two
+# fields that terminology's row uses (said below), and "wayland" in a sixth
+# for a terminal of the Wayland desktop.
 terminals=(
   "xterm|xterm|xterm -e RUN"
   "xterm, metaSendsEscape|xterm|xterm -xrm XTerm*metaSendsEscape:true -e RUN"

@@ -1,9 +1,9 @@
 // Types keys into a Wayland compositor as a keyboard would: one virtual
 // keyboard for the whole run, with a US PC keyboard's keymap, that presses
-// real key codes and tells the modifiers and Num Lock as they change. A
-// fresh keyboard for each key (as wtype makes) leaves the compositor's seat
-// without a keyboard between two of them, and a terminal then loses the keys
-// that come before it has taken the new one. Run by
+// real key codes and tells the modifiers and Num Lock as they change, as
+// xdotool does under X. wtype makes a keyboard of its own for each run, and
+// a terminal drops keys typed just after a new keyboard comes; its keymap
+// holds only the keysyms it types, and it cannot lock Num Lock. Run by
 // tests/posix/record_terminal_keys.sh and tests/posix/screen_check.sh.
 //
 // Usage: wayland_keys, with WAYLAND_DISPLAY set; then a line on standard
