@@ -25,7 +25,9 @@ bool isTerm(const char* term, const char* name) {
 // with (kitty's push and pop move the cursor in konsole and terminology).
 // zutty claims xterm's TERM, but sends rxvt's keypad: with Num Lock off its
 // application keypad gives the cursor keys as ESC O p..y, and without it the
-// digits, as with Num Lock on. foot writes its version as XXYYZZ.
+// digits, as with Num Lock on. foot writes its version as XXYYZZ; its
+// application keypad changes none of the keys it sends, with kitty's keys or
+// without.
 struct KnownTerminal {
   int kind;
   int version;
@@ -37,7 +39,7 @@ constexpr KnownTerminal kKnownTerminals[] = {
     {41, kAnyVersion, 0, kPaste | kKeypad | kOtherKeys},           // xterm
     {1, 4000, 4000, kPaste | kKeypad | kKitty},                    // kitty
     {1, 115, 115, kPaste | kKeypad},                               // konsole
-    {1, 10000, 999999, kPaste | kKeypad | kKitty},                 // foot
+    {1, 10000, 999999, kPaste | kKitty},                           // foot
     {0, 115, 115, kPaste | kKeypad},                               // qterminal
     {0, kAnyVersion, 0, kPaste | kKeypad},                         // alacritty
     {24, kAnyVersion, 0, kPaste | kKeypad | kOtherKeys | kKitty},  // mlterm
@@ -59,7 +61,7 @@ struct NamedTerminal {
 };
 constexpr NamedTerminal kNamedTerminals[] = {
     {"xterm-kitty", true, kPaste | kKeypad | kKitty},
-    {"foot", true, kPaste | kKeypad | kKitty},
+    {"foot", true, kPaste | kKitty},
     {"alacritty", true, kPaste | kKeypad},
     {"mlterm", true, kPaste | kKeypad | kOtherKeys | kKitty},
     {"terminology", true, kPaste | kKeypad},

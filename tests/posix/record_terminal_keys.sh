@@ -3,13 +3,17 @@
 # that tests/posix/terminal_keys_test.cpp replays: every terminal below that is
 # installed runs tests/posix/record_terminal_keys.cpp on a private Xvfb display,
 # once as it starts and once with the modes the programs ask of it, and
-# xdotool types the keys into its window. Not run by CI.
+# xdotool types the keys into its window; foot runs under a private sway
+# (tests/posix/wayland_session.sh), whose virtual keyboard types them. Not
+# run by CI.
 #
 # Usage: tests/posix/record_terminal_keys.sh [TABLE] [TERMINAL...]
 # TABLE defaults to tests/posix/terminal_keys.txt. Notes in its last column are
-# kept for every row whose bytes have not changed. Needs xvfb, xdotool and
+# kept for every row whose bytes have not changed. Needs xvfb, xdotool,
+# xfonts-base (the fonts of zutty and Eterm) and
 # the terminals (Debian: xterm rxvt-unicode stterm kitty alacritty
-# lxterminal konsole mlterm tmux screen zutty qterminal eterm).
+# lxterminal konsole mlterm tmux screen zutty qterminal eterm foot sway
+# libwayland-dev libxkbcommon-dev).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 table=${1:-tests/posix/terminal_keys.txt}
@@ -18,7 +22,10 @@ only=("$@")
 
 work=$(mktemp -d)
 xvfb_pid=
+# shellcheck source=tests/posix/wayland_session.sh
+source tests/posix/wayland_session.sh
 cleanup() {
+  wayland_stop
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -56,7 +63,9 @@ printf '%s=UNUSED\n' Shift+F1 Shift+F2 Shift+F3 Shift+F4 Control+F1 Control+F2 >
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1
 
 # Name, package's program, and how it runs a command (the command is
-# appended; RUN stands for it where it must sit elsewhere).
+# appended; RUN stands for it where it must sit elsewhere), then the two
+# fields that terminology's row uses (said below), and "wayland" in a sixth
+# for a terminal of the Wayland desktop.
 terminals=(
   "xterm|xterm|xterm -e RUN"
   "xterm, metaSendsEscape|xterm|xterm -xrm XTerm*metaSendsEscape:true -e RUN"
@@ -73,6 +82,8 @@ terminals=(
   "qterminal|qterminal|qterminal -e RUN"
   "Eterm|Eterm|Eterm -e RUN"
   "terminology|terminology|terminology -e RUN|293 220|Alt+Home=Escape"
+  "foot|foot|foot RUN|||wayland"
+  "foot, TERM=xterm-256color|foot|foot --term=xterm-256color RUN|||wayland"
 )
 # terminology draws only under a window manager, and on its first start
 # shows a dialog that a click at the last field's spot closes. Its Alt+Home
@@ -104,7 +115,7 @@ keys() {
 keypad() {
   local k
   for k in KP_0 KP_1 KP_2 KP_3 KP_4 KP_5 KP_6 KP_7 KP_8 KP_9 KP_Dot KP_Slash KP_Star KP_Minus \
-    KP_Plus KP_Enter Ctrl+KP_Enter Ctrl+KP_1; do
+    KP_Plus KP_Enter Ctrl+KP_Enter Alt+KP_Enter Ctrl+KP_1; do
     echo "$k"
   done
 }
@@ -128,11 +139,12 @@ keysym() {
   echo "$mods$key"
 }
 
-# Xvfb starts with Num Lock off, and only this script presses it.
+# Xvfb and the Wayland keyboard start with Num Lock off, only this script
+# presses it, and each recording ends with it off.
 num_lock=off
 set_num_lock() {
   [ "$1" = "$num_lock" ] && return 0
-  xdotool key Num_Lock
+  typed "$wayland" key Num_Lock
   num_lock=$1
 }
 
@@ -144,11 +156,13 @@ type_key() {
   local name=$1 count=$2
   case $name in
     "") ;;
-    é | € | 中) xdotool type "$name" ;;
-    *) xdotool key "$(keysym "$name")" ;;
+    é | € | 中) typed "$wayland" type "$name" ;;
+    *) typed "$wayland" key "$(keysym "$name")" ;;
   esac
-  if [ -n "$opens" ] && [ "$name" = "${opens%%=*}" ]; then xdotool key "$(keysym "${opens#*=}")"; fi
-  xdotool key grave
+  if [ -n "$opens" ] && [ "$name" = "${opens%%=*}" ]; then
+    typed "$wayland" key "$(keysym "${opens#*=}")"
+  fi
+  typed "$wayland" key grave
   for _ in $(seq 100); do
     [ "$(markers)" -ge "$count" ] && return 0
     sleep 0.01
@@ -157,8 +171,8 @@ type_key() {
 }
 
 record() {
-  # opens is seen by type_key too.
-  local name=$1 command=$2 modes=$3 label=$4 click=${5:-} opens=${6:-} wm_pid=
+  # opens and wayland are seen by type_key too.
+  local name=$1 command=$2 modes=$3 label=$4 click=${5:-} opens=${6:-} wayland=${7:-} wm_pid=
   rm -f "$work/out" "$work/out.term"
   if [ -n "$click" ]; then
     twm -f "$work/twmrc" >"$work/wm.log" 2>&1 &
@@ -166,8 +180,10 @@ record() {
   fi
   printf '#!/bin/sh\nexec %q %q %s\n' "$work/recorder" "$work/out" "$modes" >"$work/run.sh"
   chmod +x "$work/run.sh"
+  local client=()
+  [ -z "$wayland" ] || client=(env "WAYLAND_DISPLAY=$wayland_display")
   # shellcheck disable=SC2086
-  setsid ${command//RUN/$work/run.sh} >"$work/terminal.log" 2>&1 &
+  setsid "${client[@]}" ${command//RUN/$work/run.sh} >"$work/terminal.log" 2>&1 &
   local pid=$!
   for _ in $(seq 300); do [ -s "$work/out.term" ] && break; sleep 0.05; done
   if [ ! -s "$work/out.term" ]; then
@@ -186,13 +202,16 @@ record() {
   fi
   # The modes asked, by what the terminal answered: "asked 41;379".
   [ "$label" != asked ] || label="asked${answer:+ $answer}"
-  window=$(xdotool search --onlyvisible --name . | tail -n 1)
-  # The first marker shows that the window has the keyboard.
+  # The first marker shows that the window has the keyboard; sway gives it
+  # to the only window.
+  [ -n "$wayland" ] || window=$(xdotool search --onlyvisible --name . | tail -n 1)
   for _ in 1 2 3 4 5; do
-    xdotool windowfocus "$window" 2>/dev/null || true
-    xdotool mousemove --window "$window" 40 40
+    if [ -z "$wayland" ]; then
+      xdotool windowfocus "$window" 2>/dev/null || true
+      xdotool mousemove --window "$window" 40 40
+    fi
     type_key "" 1 && break
-    window=$(xdotool search --onlyvisible --name . | tail -n 1)
+    [ -n "$wayland" ] || window=$(xdotool search --onlyvisible --name . | tail -n 1)
   done
   local list=() lock=() key count=0
   set_num_lock off
@@ -238,15 +257,19 @@ record() {
 
 : >"$work/table"
 for entry in "${terminals[@]}"; do
-  IFS='|' read -r name program command click opens <<<"$entry"
+  IFS='|' read -r name program command click opens wayland <<<"$entry"
   if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $program "* ]]; then continue; fi
   if ! command -v "$program" >/dev/null; then
     echo "record: $program is not installed; $name skipped" >&2
     continue
   fi
+  if [ -n "$wayland" ] && [ -z "$wayland_display" ] && ! wayland_start "$work"; then
+    echo "record: no Wayland desktop; $name skipped" >&2
+    continue
+  fi
   echo "record: $name" >&2
-  record "$name" "$command" "" default "$click" "$opens" || continue
-  record "$name" "$command" modes asked "$click" "$opens" || true
+  record "$name" "$command" "" default "$click" "$opens" "$wayland" || continue
+  record "$name" "$command" modes asked "$click" "$opens" "$wayland" || true
 done
 
 # The notes of the old table, where the row is still the same.
@@ -255,7 +278,8 @@ if [ -f "$table" ]; then grep -v '^#' "$table" >"$old" || true; else : >"$old"; 
 {
   cat <<'HEADER'
 # What real terminal emulators send for each key, recorded by
-# tests/posix/record_terminal_keys.sh: xdotool typing into each terminal under Xvfb.
+# tests/posix/record_terminal_keys.sh: xdotool typing into each terminal under Xvfb
+# (foot: a virtual keyboard under sway).
 # Columns, tab-separated: terminal, its TERM, its erase character in hex,
 # "default" (as it starts) or "asked KIND;VERSION" (the modes the programs
 # ask of a terminal that answered its secondary device attributes so;

@@ -6,7 +6,9 @@
 # private Xvfb display, a script that prints a line, runs the program, prints
 # another line and waits; xdotool types the keys into its window, and a
 # screenshot of the whole display is compared with the one of the plain
-# program, pixel for pixel.
+# program, pixel for pixel. foot runs under a private sway instead
+# (tests/posix/wayland_session.sh), where its virtual keyboard types and grim
+# takes the screenshots.
 #
 # Usage: tests/posix/screen_check.sh [TERMINAL...]
 # With names (the first column of the list below), only those terminals run.
@@ -15,9 +17,11 @@
 # terminal and program: identical, or how many pixels differ and the rectangle
 # that holds them (WIDTHxHEIGHT+X+Y); the screenshots of each differing pair
 # stay in a folder that the last line names, and the exit status is 1.
-# Needs xvfb, xdotool, x11-apps (xwd), x11-utils (xdpyinfo), imagemagick, and
+# Needs xvfb, xdotool, x11-apps (xwd), x11-utils (xdpyinfo), xfonts-base
+# (the fonts of zutty and Eterm), imagemagick, and
 # the terminals (Debian: xterm rxvt-unicode stterm kitty zutty qterminal eterm
-# konsole alacritty mlterm lxterminal tmux screen terminology twm).
+# konsole alacritty mlterm lxterminal tmux screen terminology twm foot sway
+# grim libwayland-dev libxkbcommon-dev).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 only=("$@")
@@ -35,6 +39,8 @@ wm_pid=
 # tmux and GNU screen go on without the terminal they ran in, and so does
 # the script's last command in some terminals: each goes by itself.
 session="teskaro-screen-check-$$"
+# shellcheck source=tests/posix/wayland_session.sh
+source tests/posix/wayland_session.sh
 stop() {
   [ -z "$terminal_pid" ] || kill -- -"$terminal_pid" 2>/dev/null || true
   [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
@@ -46,6 +52,7 @@ stop() {
 }
 cleanup() {
   stop
+  wayland_stop
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
   rmdir "$shots" 2>/dev/null || true
@@ -79,10 +86,12 @@ source tests/posix/plain_programs.sh
 plain_programs "$work"
 
 # Name, the programs it needs, what starts it (a shell command; RUN stands
-# for the script to run), "twm" when it draws only under a window manager, and
+# for the script to run), "twm" when it draws only under a window manager
+# ("sway" for a Wayland terminal, which runs on the Wayland desktop), and
 # where on the display a click closes what it shows on a first start (twm puts
 # the window of each fresh start at the same place).
 # tmux's status line shows no clock, which could move between two runs.
+# foot-xterm is foot known by its answer, as where its TERM is not installed.
 terminals=(
   "xterm|xterm|xterm -e RUN|"
   "rxvt-unicode|urxvt|urxvt -e RUN|"
@@ -98,6 +107,8 @@ terminals=(
   "tmux|xterm tmux|xterm -e tmux -L $session -f /dev/null new-session RUN \\; set status-right ''|"
   "screen|xterm screen|xterm -e screen -S $session -c /dev/null RUN|"
   "terminology|terminology twm|terminology -e RUN|twm|293 220"
+  "foot|foot sway grim|foot RUN|sway|"
+  "foot-xterm|foot sway grim|foot --term=xterm-256color RUN|sway|"
 )
 
 # Fresh settings for every run, so that no run finds what the one before left.
@@ -141,12 +152,17 @@ shoot() {
     echo 'exec sleep 1000'
   } >"$work/run.sh"
   chmod +x "$work/run.sh"
-  if [ -n "$wm" ]; then
+  # wayland is seen by the keys' function too.
+  local wayland='' client=()
+  if [ "$wm" = sway ]; then
+    wayland=1
+    client=(env "WAYLAND_DISPLAY=$wayland_display")
+  elif [ -n "$wm" ]; then
     # A fresh twm for each run places the window where it placed the last.
     twm -f "$work/twmrc" >"$work/wm.log" 2>&1 &
     wm_pid=$!
   fi
-  setsid bash -c "exec ${command//RUN/$work/run.sh}" >"$work/terminal.log" 2>&1 &
+  setsid "${client[@]}" bash -c "exec ${command//RUN/$work/run.sh}" >"$work/terminal.log" 2>&1 &
   terminal_pid=$!
   if ! await_keys_taken; then
     stop
@@ -158,7 +174,7 @@ shoot() {
     xdotool mousemove $click click 1
     sleep 1
   fi
-  xdotool mousemove 100 100
+  [ -n "$wayland" ] || xdotool mousemove 100 100
   "$@"
   for _ in $(seq 200); do [ -e "$work/ready" ] && break; sleep 0.05; done
   [ -e "$work/ready" ] || {
@@ -170,15 +186,19 @@ shoot() {
   sleep 1.5
   local i
   for i in 1 2 3; do
-    xwd -root -silent | convert xwd:- "$shot-$i.png"
+    if [ -n "$wayland" ]; then
+      wayland_run grim "$shot-$i.png"
+    else
+      xwd -root -silent | convert xwd:- "$shot-$i.png"
+    fi
     sleep 0.2
   done
   stop
   sleep 0.3
 }
 
-type_name() { xdotool type fred && xdotool key Return; }
-type_mangle() { xdotool type "$mangle"; }
+type_name() { typed "$wayland" type fred && typed "$wayland" key Return; }
+type_mangle() { typed "$wayland" type "$mangle"; }
 
 differ=0
 check() {
@@ -231,6 +251,11 @@ for row in "${terminals[@]}"; do
   for need in $needs; do command -v "$need" >/dev/null || missing+=" $need"; done
   if [ -n "$missing" ]; then
     printf '%-14s not installed:%s\n' "$name" "$missing"
+    continue
+  fi
+  if [ "$wm" = sway ] && [ -z "$wayland_display" ] && ! wayland_start "$work"; then
+    printf '%-14s no Wayland desktop\n' "$name"
+    differ=1
     continue
   fi
   check "$name" "$command" "$wm" "$click" teskaro "$teskaro" "$work/plain_teskaro" type_name
