@@ -492,3 +492,7 @@ const AnsweringTerminal kKitty = {
     "\x1b[?2004h\x1b=\x1b[>1u",
     "\x1b[?2004l\x1b>\x1b[<u",
 };
+
+const std::vector<std::string>& testWrapper() {
+  return wrapper();
+}
