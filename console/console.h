@@ -11,7 +11,8 @@
 void openConsole();
 
 // Formatted printing of what the programs show: text, "%c" (one byte of any
-// value, NUL included), "%s" and "%%". "\n" is a line end, which a platform
+// value, NUL included), "%s" and "%%"; a '%' before anything else, or at the
+// end, is text like the rest. "\n" is a line end, which a platform
 // may write as CR LF. What is printed is shown at the latest before the next
 // key is read.
 [[gnu::format(printf, 1, 2)]] void print(const char* format, ...);

@@ -24,22 +24,25 @@ void print(const char* format, ...) {
   for (; *p != '\0'; ++p) {
     if (*p != '%') continue;
     writeRun(run, p);
+    // A '%' that starts no conversion, at the end too, stays in the text; so
+    // does the second of "%%".
+    run = p;
     ++p;
     if (*p == 'c') {
       const char c = static_cast<char>(va_arg(args, int));
       writeOutput(&c, 1);
+      run = p + 1;
     } else if (*p == 's') {
       const char* s = va_arg(args, const char*);
       const char* end = s;
       while (*end != '\0') ++end;
       writeRun(s, end);
+      run = p + 1;
     } else if (*p == '%') {
-      writeOutput("%", 1);
-    } else if (*p == '\0') {
       run = p;
+    } else if (*p == '\0') {
       break;
     }
-    run = p + 1;
   }
   writeRun(run, p);
   va_end(args);

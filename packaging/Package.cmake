@@ -1,26 +1,59 @@
-# The Debian package: `cpack -G DEB` in a build folder.
-set(CPACK_PACKAGE_NAME teskaro)
+# The Debian package: `cpack -G DEB` in a build folder. debian/ is what
+# dpkg-buildpackage builds the same package from; its fields come from there
+# (debian/control), and so do the revision and the changelog
+# (debian/changelog, whose last entry must be this version's).
+set(debian ${PROJECT_SOURCE_DIR}/debian)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${debian}/control
+                                                                ${debian}/changelog)
+
+# Each "Field: value" of debian/control as debian_<Field>, and the lines of
+# the description after its summary as debian_long_description.
+file(STRINGS ${debian}/control control)
+set(field "")
+set(debian_long_description "")
+foreach(line IN LISTS control)
+  if(line MATCHES "^([A-Za-z-]+): (.*)$")
+    set(field ${CMAKE_MATCH_1})
+    set(debian_${field} "${CMAKE_MATCH_2}")
+  elseif(field STREQUAL "Description" AND line MATCHES "^ (.*)$")
+    # " ." is an empty line of the description.
+    set(text "${CMAKE_MATCH_1}")
+    if(text STREQUAL ".")
+      set(text "")
+    endif()
+    if(debian_long_description STREQUAL "")
+      set(debian_long_description "${text}")
+    else()
+      string(APPEND debian_long_description "\n${text}")
+    endif()
+  endif()
+endforeach()
+
+file(STRINGS ${debian}/changelog last_entry LIMIT_COUNT 1)
+if(NOT "${last_entry}" MATCHES "^${debian_Source} \\(([^)]+)-([^)-]+)\\) ")
+  message(FATAL_ERROR "debian/changelog: no version in its first line: ${last_entry}")
+elseif(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "debian/changelog's last entry is for ${CMAKE_MATCH_1}, not "
+                      "${PROJECT_VERSION}: add one (dch -v ${PROJECT_VERSION}-1)")
+endif()
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${CMAKE_MATCH_2})
+
+set(CPACK_PACKAGE_NAME ${debian_Package})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_PACKAGE_CONTACT "teskaro developers <teskaro@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mangle and unmangle NetBIOS names at the console")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "teskaro reads a NetBIOS name of up to 15 keys and writes the 32-letter
-first-level encoding that NetBIOS over TCP/IP sends for it (RFC 1001 and
-RFC 1002). unteskaro reads the 32 letters back, writes the 16 bytes they
-encode and names the service of the 16th byte.")
-set(CPACK_DEBIAN_PACKAGE_SECTION net)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_PACKAGE_CONTACT "${debian_Maintainer}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${debian_Description}")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${debian_long_description}")
+set(CPACK_DEBIAN_PACKAGE_SECTION ${debian_Section})
+set(CPACK_DEBIAN_PACKAGE_PRIORITY ${debian_Priority})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 
-# Debian wants its changelog and manual pages compressed; a plain
-# `cmake --install` keeps the pages as they are.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog ${CMAKE_BINARY_DIR}/changelog.Debian @ONLY)
-set(TESKARO_DEBIAN_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.Debian)
+# Debian wants its changelog and manual pages compressed, as dh_compress
+# does; a plain `cmake --install` keeps the pages as they are.
+set(TESKARO_DEBIAN_CHANGELOG ${debian}/changelog)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/DebianStage.cmake.in ${CMAKE_BINARY_DIR}/DebianStage.cmake @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/DebianStage.cmake)
 

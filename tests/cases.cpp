@@ -37,6 +37,16 @@ std::string upcased(std::string text) {
   return text;
 }
 
+std::string mangledBytes(const std::string& bytes) {
+  std::string mangle;
+  for (const char c : bytes) {
+    const int byte = static_cast<unsigned char>(c);
+    mangle += static_cast<char>(65 + byte / 16);
+    mangle += static_cast<char>(65 + byte % 16);
+  }
+  return mangle;
+}
+
 std::string decodedBytes(const std::string& mangle) {
   std::string bytes;
   for (std::size_t i = 0; i + 1 < mangle.size(); i += 2) {
@@ -80,6 +90,12 @@ std::vector<Case> encoderCases() {
       row("Ctrl+C is a key that ends the entry", "a\x03",
           encoderOutput("a ", "EB" + blankPairs(15))),
       row("Escape is a name character", "\x1b\r", encoderOutput("\x1b ", "BL" + blankPairs(15))),
+      row("Ctrl+Z is a name character, no end of the input",
+          "a\x1a"
+          "b\r",
+          encoderOutput("a\x1a"
+                        "b ",
+                        "EBBKEC" + blankPairs(13))),
       row("an escape sequence is plain bytes when piped", "\x1b[A\r",
           encoderOutput("\x1b[A ", "BLFLEB" + blankPairs(13))),
       row("code 20 is the first name character", "\x14\r",
@@ -121,6 +137,8 @@ std::vector<Case> decoderCases() {
       row("Enter takes a position and is echoed raw", "EGFCEFEE\rA" + blankPairs(11),
           decoderOutput("EGFCEFEE\rA" + blankPairs(11),
                         "FRED\xC0" + std::string(11, ' ') + kServerLine)),
+      row("a carriage return before the line feed takes its position", "EGFCEFEE\r\nEEEE",
+          decoderOutput("EGFCEFEE\r", "FRED\x89" + std::string(11, ' ') + kServerLine)),
       row("line feed at an even position ends the entry", "EGFCEFEE\nEEEE",
           decoderOutput("EGFCEFEE", "FRED\x90" + std::string(11, ' ') + kServerLine)),
       row("line feed at an odd position ends the entry", "EGFCEFEEC\nEEEE",

@@ -36,9 +36,11 @@ std::string encoderOutput(const std::string& echo, const std::string& mangle);
 std::string decoderOutput(const std::string& echo, const std::string& decoded);
 
 // The mangle's rules written out plainly, for expected values that the code
-// under test must not work out itself: a..z up-cased; each pair decoded as
+// under test must not work out itself: a..z up-cased; each byte b encoded as
+// the letters 65 + b / 16 and 65 + b % 16; each pair decoded as
 // (c1 - 65) * 16 + (c2 - 65), modulo 256; the service line of a suffix, or
 // nothing.
 std::string upcased(std::string text);
+std::string mangledBytes(const std::string& bytes);
 std::string decodedBytes(const std::string& mangle);
 std::string serviceLine(int suffix);

@@ -73,12 +73,32 @@ std::string sourceFile(const char* path) {
   return std::string(TESKARO_SOURCE) + "/" + path;
 }
 
-std::string rendered(const std::string& platform, const char* path) {
+std::string rendered(const std::string& platform, const char* path, const std::string& package) {
+  std::vector<std::string> args = {sourceFile("tools/platform_text.sh"), platform, TESKARO_VERSION,
+                                   sourceFile(path)};
+  if (!package.empty()) args.push_back(package);
+  const Finished run = runPiped("bash", "", args);
+  EXPECT_EQ(run.exitCode, 0) << path << " does not render for " << platform << " " << package
+                             << ": " << run.err;
+  return run.out;
+}
+
+// The packages whose READMEs differ, as the platform's text.sh names them;
+// one unnamed package when they do not.
+std::vector<std::string> packagesOf(const std::string& platform) {
   const Finished run =
       runPiped("bash", "",
-               {sourceFile("tools/platform_text.sh"), platform, TESKARO_VERSION, sourceFile(path)});
-  EXPECT_EQ(run.exitCode, 0) << path << " does not render for " << platform << ": " << run.err;
-  return run.out;
+               {"-c",
+                "text_platform= && text_packages=() && source \"$1\" && printf '%s\\n' "
+                "\"${text_packages[@]}\"",
+                "bash", sourceFile(("packaging/" + platform + "/text.sh").c_str())});
+  EXPECT_EQ(run.exitCode, 0) << platform << "'s text.sh: " << run.err;
+  std::vector<std::string> packages;
+  for (const std::string& line : splitLines(run.out)) {
+    if (!line.empty()) packages.push_back(line);
+  }
+  if (packages.empty()) packages.emplace_back();
+  return packages;
 }
 
 struct Program {
@@ -113,10 +133,19 @@ std::vector<Example> examples(const std::string& platform) {
     found = fencedExamples("README.md", splitLines(readFile(sourceFile("README.md"))), prompt);
     EXPECT_FALSE(found.empty()) << "README.md shows no example";
   }
-  for (const char* path : {"encoder/teskaro.1", "decoder/unteskaro.1", "packaging/README.in"}) {
+  for (const char* path : {"encoder/teskaro.1", "decoder/unteskaro.1"}) {
     const std::vector<Example> more =
-        indentedExamples(path, splitLines(rendered(platform, path)), prompt);
+        indentedExamples(path, splitLines(rendered(platform, path, "")), prompt);
     EXPECT_FALSE(more.empty()) << path << " shows no example for " << platform;
+    found.insert(found.end(), more.begin(), more.end());
+  }
+  // Every package's README, each as its users read it.
+  for (const std::string& package : packagesOf(platform)) {
+    const std::string name =
+        "packaging/README.in" + (package.empty() ? std::string() : " (" + package + ")");
+    const std::vector<Example> more = indentedExamples(
+        name, splitLines(rendered(platform, "packaging/README.in", package)), prompt);
+    EXPECT_FALSE(more.empty()) << name << " shows no example for " << platform;
     found.insert(found.end(), more.begin(), more.end());
   }
   return found;

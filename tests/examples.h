@@ -1,6 +1,6 @@
-// The examples that the users' texts show (README, both manual pages, the
-// package README), taken from the texts as each platform's users read them,
-// for the tests that run them against the programs.
+// The examples that the users' texts show (README, both manual pages, each
+// package's README), taken from the texts as each platform's users read
+// them, for the tests that run them against the programs.
 #pragma once
 
 #include <string>
@@ -20,7 +20,8 @@ std::string promptOf(const std::string& platform);
 
 // Every block of the texts of `platform` (posix, dos or windows) that starts
 // with a command at the prompt: the texts tools/platform_text.sh renders for
-// it, and for posix README.md too. A text that renders with an error, or
+// it (the README once for each package its text.sh names), and for posix
+// README.md too. A text that renders with an error, or
 // that shows no example, fails the test that asks.
 std::vector<Example> examples(const std::string& platform);
 

@@ -40,6 +40,26 @@ TEST(Print, PercentSignsAndBytesOfEveryValue) {
   EXPECT_EQ(written, "%%");
 }
 
+// What is no conversion is text, written as it stands, and takes no
+// argument. The compiler refuses such formats in the programs' literals;
+// here it is told not to, to see what print does with them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
+#pragma GCC diagnostic ignored "-Wformat-extra-args"
+TEST(Print, OtherConversionsAndATrailingPercentAreText) {
+  startCall();
+  print("%d %x%c", 'y');
+  EXPECT_EQ(written, "%d %xy");
+  startCall();
+  print("100%");
+  EXPECT_EQ(written, "100%");
+  startCall();
+  print("%");
+  EXPECT_EQ(written, "%");
+  expectNoEmptyPiece();
+}
+#pragma GCC diagnostic pop
+
 // Strings of any length, empty ones too, around and between the
 // conversions: nothing is dropped, cut or repeated, and no piece is empty.
 TEST(Print, AnyLength) {
@@ -53,7 +73,7 @@ TEST(Print, AnyLength) {
     expectNoEmptyPiece();
     startCall();
     print("%s%%%c:%s\n", text.c_str(), 'c', text.c_str());
-    EXPECT_EQ(written, text + "%c:" + text + "\n");
+    EXPECT_EQ(written, std::string(text).append("%c:").append(text).append("\n"));
     expectNoEmptyPiece();
   }
 }

@@ -19,6 +19,8 @@
 #include <sstream>
 #include <thread>
 
+#include "terminal_bytes.h"
+
 namespace {
 
 // Words to run each program under, such as a memory checker, from
@@ -144,6 +146,19 @@ std::string processState(pid_t pid) {
   return paren == std::string::npos || paren + 2 >= line.size() ? "" : line.substr(paren + 2, 1);
 }
 
+// Whether a signal waits to be taken by the process: sent to the process
+// (ShdPnd) or to its one thread (SigPnd), both masks in hex.
+bool signalPending(pid_t pid, int signalNumber) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const unsigned long long bit = 1ULL << (signalNumber - 1);
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("ShdPnd:", 0) != 0 && line.rfind("SigPnd:", 0) != 0) continue;
+    if ((std::strtoull(line.c_str() + 7, nullptr, 16) & bit) != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace {
@@ -225,10 +240,11 @@ TerminalJob::TerminalJob(const std::string& program, const JobOptions& options)
   tcgetattr(slave_, &original_);
   int report[2];
   if (pipe(report) != 0) std::abort();
-  int output[2] = {-1, -1};
-  if (options.stdoutPipe && pipe(output) != 0) std::abort();
+  // Standard output's pipe or terminal of its own, if any: ours, the job's.
+  int outputEnds[2] = {-1, -1};
+  if (options.stdoutPipe && pipe(outputEnds) != 0) std::abort();
   if (options.stdoutOtherTerminal &&
-      openpty(&output[0], &output[1], nullptr, nullptr, nullptr) != 0)
+      openpty(&outputEnds[0], &outputEnds[1], nullptr, nullptr, nullptr) != 0)
     std::abort();
   std::vector<char*> argv = argvFor(program, options.args);
 
@@ -236,7 +252,7 @@ TerminalJob::TerminalJob(const std::string& program, const JobOptions& options)
   if (leader_ == 0) {
     close(master_);
     close(report[0]);
-    if (output[0] >= 0) close(output[0]);
+    if (outputEnds[0] >= 0) close(outputEnds[0]);
     // The session leader gets the hangup; it lives on to tell how the job ended.
     signal(SIGHUP, SIG_IGN);
     setsid();
@@ -264,9 +280,9 @@ TerminalJob::TerminalJob(const std::string& program, const JobOptions& options)
         const int fd = open(options.stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 1);
         close(fd);
-      } else if (output[1] >= 0) {
-        dup2(output[1], 1);
-        close(output[1]);
+      } else if (outputEnds[1] >= 0) {
+        dup2(outputEnds[1], 1);
+        close(outputEnds[1]);
       } else {
         dup2(slave_, 1);
       }
@@ -283,7 +299,7 @@ TerminalJob::TerminalJob(const std::string& program, const JobOptions& options)
       execvp(argv[0], argv.data());
       _exit(127);
     }
-    if (output[1] >= 0) close(output[1]);
+    if (outputEnds[1] >= 0) close(outputEnds[1]);
     // As a shell's bg and fg: SIGUSR1 takes the terminal from the job,
     // SIGUSR2 gives it back.
     shellTerminal = slave_;
@@ -299,8 +315,8 @@ TerminalJob::TerminalJob(const std::string& program, const JobOptions& options)
     _exit(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
   }
   close(report[1]);
-  if (output[1] >= 0) close(output[1]);
-  pipe_ = output[0];
+  if (outputEnds[1] >= 0) close(outputEnds[1]);
+  pipe_ = outputEnds[0];
   if (read(report[0], &job_, sizeof job_) != static_cast<ssize_t>(sizeof job_)) job_ = -1;
   close(report[0]);
 }
@@ -403,6 +419,17 @@ bool TerminalJob::waitStopped(int timeoutMs) {
   return eventually(timeoutMs, [&] { return processState(job_) == "T"; });
 }
 
+bool TerminalJob::waitStalled(int timeoutMs) {
+  return eventually(timeoutMs, [&] {
+    int unread = 0;
+    return processState(job_) == "S" && ioctl(master_, FIONREAD, &unread) == 0 && unread > 0;
+  });
+}
+
+bool TerminalJob::waitTaken(int signalNumber, int timeoutMs) {
+  return eventually(timeoutMs, [&] { return !signalPending(job_, signalNumber); });
+}
+
 bool TerminalJob::endsUnread(int timeoutMs) {
   reaped_ = eventually(timeoutMs, [&] { return waitpid(leader_, &status_, WNOHANG) == leader_; });
   return reaped_;
@@ -443,12 +470,16 @@ std::string TerminalJob::leftover() {
   return left;
 }
 
-void TerminalJob::toBackground() const {
+// The leader leads the session and the job its own process group, so each
+// group's number is its process's.
+bool TerminalJob::toBackground() const {
   kill(leader_, SIGUSR1);
+  return eventually(5000, [&] { return tcgetpgrp(master_) == leader_; });
 }
 
-void TerminalJob::toForeground() const {
+bool TerminalJob::toForeground() const {
   kill(leader_, SIGUSR2);
+  return eventually(5000, [&] { return tcgetpgrp(master_) == job_; });
 }
 
 void TerminalJob::sendSignal(int signalNumber) const {
@@ -460,37 +491,40 @@ void TerminalJob::hangUp() {
   master_ = -1;
 }
 
-const std::string kQuestions = "\x1b[>c\x1b[c";
-const std::string kStart = "\x1b[?2004h" + kQuestions;
-const std::string kPasteOff = "\x1b[?2004l";
+const std::string kQuestions = bytes::kQuestions;
+const std::string kStart = bytes::kPasteOn + kQuestions;
+const std::string kPasteOff = bytes::kPasteOff;
 
 std::string atSilentTerminal(const std::string& screen) {
   return kStart + screen + kPasteOff;
 }
 
-// The answers as xterm 379 and kitty 0.26.5 gave them. kitty's TERM tells
-// what it has: it is asked nothing at the start.
+// kitty's TERM tells what it has: it is asked nothing at the start.
+std::string AnsweringTerminal::ending() const {
+  return modesOff + bytes::kPrimary;
+}
+
 const AnsweringTerminal kXterm = {
     "xterm",
     "xterm",
-    "\x1b[>41;379;0c",
-    "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+    bytes::kXtermSecondary,
+    bytes::kXtermPrimary,
     kStart,
-    "\x1b=\x1b[>4;2m",
-    "\x1b[?2004h\x1b=\x1b[>4;2m",
-    "\x1b[?2004h\x1b=\x1b[>4;2m",
-    "\x1b[?2004l\x1b>\x1b[>4m",
+    bytes::kKeypadOn + bytes::kOtherKeysOn,
+    bytes::kPasteOn + bytes::kKeypadOn + bytes::kOtherKeysOn,
+    bytes::kPasteOn + bytes::kKeypadOn + bytes::kOtherKeysOn,
+    bytes::kPasteOff + bytes::kKeypadOff + bytes::kOtherKeysOff,
 };
 const AnsweringTerminal kKitty = {
     "kitty",
     "xterm-kitty",
-    "\x1b[>1;4000;26c",
-    "\x1b[?62;c",
-    "\x1b[?2004h\x1b=\x1b[>1u",
+    bytes::kKittySecondary,
+    bytes::kKittyPrimary,
+    bytes::kPasteOn + bytes::kKeypadOn + bytes::kKittyPush,
     "",
-    "\x1b[?2004h\x1b=\x1b[=1;1u",
-    "\x1b[?2004h\x1b=\x1b[>1u",
-    "\x1b[?2004l\x1b>\x1b[<u",
+    bytes::kPasteOn + bytes::kKeypadOn + bytes::kKittySet,
+    bytes::kPasteOn + bytes::kKeypadOn + bytes::kKittyPush,
+    bytes::kPasteOff + bytes::kKeypadOff + bytes::kKittyPop,
 };
 
 const std::vector<std::string>& testWrapper() {

@@ -100,14 +100,21 @@ class TerminalJob {
   bool endsUnread(int timeoutMs);
   // True once the job is stopped (state T).
   bool waitStopped(int timeoutMs = 5000);
+  // True once the job waits on a terminal that reads nothing: asleep, with
+  // what it wrote still unread.
+  bool waitStalled(int timeoutMs = 5000);
+  // True once `signalNumber`, sent to the job, is pending no longer: the job
+  // has taken it (or a continue has discarded a stop that was waiting).
+  bool waitTaken(int signalNumber, int timeoutMs = 5000);
   // Bytes still waiting on the terminal for whoever reads it next.
   std::string leftover();
 
   void sendSignal(int signalNumber) const;
   // The terminal taken from the job and given back, as a shell's bg and fg
-  // do before they continue it.
-  void toBackground() const;
-  void toForeground() const;
+  // do before they continue it; true once the terminal's foreground is the
+  // shell's, or the job's again.
+  bool toBackground() const;
+  bool toForeground() const;
   // Closes the terminal's other side, as when its window goes away: a
   // hangup. Nothing more can be typed or read after it.
   void hangUp();
@@ -163,7 +170,7 @@ struct AnsweringTerminal {
   std::string modesAfterStop;
   std::string modesOff;
   std::string answers() const { return secondary + primary; }
-  std::string ending() const { return modesOff + "\x1b[c"; }
+  std::string ending() const;
 };
 extern const AnsweringTerminal kXterm;
 extern const AnsweringTerminal kKitty;

@@ -13,13 +13,16 @@ text_format() {
         one = substr(line, RSTART + 1, RLENGTH - 2)
         out = last ? one : out one
         line = substr(line, RSTART + RLENGTH)
+        seen = 1
       }
       return out
     }
     !taking && index($0, "{\"" name "\", ") { text = literals($0, 1); found = 1; exit }
     !taking && $0 ~ (" " name " =( |$)") { taking = 1; sub(/^[^=]*=/, "") }
     taking { text = text literals($0, 0); if ($0 ~ /;[ \t]*$/) { found = 1; exit } }
-    END { if (!found) exit 1; printf "%s", text }
+    # A text that is not written as literals (one taken from a table, say)
+    # has no bytes here.
+    END { if (!found || !seen) exit 1; printf "%s", text }
   ' "$texts_header" || { echo "texts: no text $1 in $texts_header" >&2; return 1; }
 }
 

@@ -35,6 +35,12 @@ std::vector<TypedCase> encoderCases() {
                      encoderOutput("ab ", "EBEC" + std::string(ending.pair) + blankPairs(13)),
                      "x"});
   }
+  // Its scan code is taken with it even before any name key.
+  cases.push_back({"Up as the first key ends the entry",
+                   Program::kEncoder,
+                   {"Up", "x"},
+                   encoderOutput(" ", blankPairs(16)),
+                   "x"});
   cases.push_back({"Escape and Ctrl+Z are name characters",
                    Program::kEncoder,
                    {"a", "Escape", "Ctrl+Z", "b", "Enter"},

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# README on a new machine: a minimal Debian (mmdebstrap's apt variant:
-# Debian's essential packages and apt) with only the packages that README's
-# Requirements list for running and for testing, in which README's first
-# lines run as written on the last commit: each program's build-and-start
-# line, with piped input so that the program ends, then the test line.
+# README on a new machine: a minimal Debian (tools/debian_root.sh) in which
+# README's first block and its Installing block run as written on the last
+# commit, each in a fresh copy of it, with only the packages of their
+# Requirements rows. With run's: each program's build-and-start line (with
+# piped input, so that the program ends), then the test line, which can test
+# nothing yet and must fail, naming GoogleTest. With install's too: the
+# Installing block, line by line, and the Debian package it made installed.
+# With test's too: the test line, which must pass.
 # Needs root and mmdebstrap, and reaches Debian's package mirror.
 #   tools/fresh.sh [SUITE]      (bookworm)
 set -euo pipefail
@@ -16,50 +19,96 @@ fail() {
 [ "$(id -u)" -eq 0 ] || fail "needs root, for mmdebstrap and chroot"
 command -v mmdebstrap >/dev/null || fail "needs mmdebstrap (apt-get install mmdebstrap)"
 
-# shellcheck disable=SC2016 # the backticks are Markdown's
-# The packages of the Requirements rows "run" and "test", and the lines of
-# README's first block.
-packages=$(awk -F'|' '$2 ~ /^ *(run|test) *$/ { print $3 }' README.md | grep -o '`[^`]*`' | tr -d '`' |
-  sort -u | paste -sd, -)
-[ -n "$packages" ] || fail "README.md's Requirements have no rows run and test"
+# The packages of a Requirements row: those it names, and those of the rows
+# it takes over ("run's").
+row_packages() {
+  local cell ref
+  cell=$(awk -F'|' -v row="$1" '{ name = $2; gsub(/^ +| +$/, "", name) } name == row { print $3; exit }' \
+    README.md)
+  [ -n "$cell" ] || fail "README.md's Requirements have no row $1"
+  # shellcheck disable=SC2016 # the backticks are Markdown's
+  grep -o '`[^`]*`' <<<"$cell" | tr -d '`'
+  { grep -o "[a-z]*'s" <<<"$cell" || true; } | sed "s/'s\$//" | while read -r ref; do row_packages "$ref"; done
+}
+# The packages of the rows given, one a line; of the first row alone with
+# --include's commas.
+rows() { for row in "$@"; do row_packages "$row"; done | sort -u; }
+run_packages=$(rows run | paste -sd, -)
+install_more=$(comm -13 <(rows run) <(rows run install) | paste -sd ' ' -)
+test_more=$(comm -13 <(rows run install) <(rows run install test) | paste -sd ' ' -)
+
+# README's first block, and the first after the heading Installing.
 mapfile -t lines < <(awk '/^```/ { if (open) exit; open = 1; next } open' README.md)
-start_teskaro=$(printf '%s\n' "${lines[@]}" | grep -x '.* && build/default/teskaro') ||
-  fail "README.md's first block has no line that starts build/default/teskaro"
-start_unteskaro=$(printf '%s\n' "${lines[@]}" | grep -x '.* && build/default/unteskaro') ||
-  fail "README.md's first block has no line that starts build/default/unteskaro"
-# The test line is the block's last, as .ci/run takes it.
-test_line=${lines[-1]}
+mapfile -t installing < <(awk '/^## Installing$/ { after = 1 } after && /^```/ { if (open) exit; open = 1; next }
+  open' README.md)
+[ ${#installing[@]} -gt 0 ] || fail "README.md's Installing has no block"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+printf '%s\n' "${lines[@]}" | grep -x '.* && build/default/teskaro' >"$work/teskaro.sh" ||
+  fail "README.md's first block has no line that starts build/default/teskaro"
+printf '%s\n' "${lines[@]}" | grep -x '.* && build/default/unteskaro' >"$work/unteskaro.sh" ||
+  fail "README.md's first block has no line that starts build/default/unteskaro"
+# The test line is the block's last, as .ci/run takes it.
+printf '%s\n' "${lines[-1]}" >"$work/test.sh"
+printf '%s\n' "${installing[@]}" >"$work/installing.sh"
+printf 'install_more="%s"\ntest_more="%s"\n' "$install_more" "$test_more" >"$work/rows.sh"
 git archive --prefix=teskaro/ HEAD >"$work/source.tar"
-# Run inside the new root, as a user who has just cloned the repository.
-cat >"$work/inside.sh" <<EOF
+
+# Run inside the new root, as a user who has just cloned the repository:
+# each block in a clone of its own.
+cat >"$work/inside.sh" <<'EOF'
 set -eu
-cd /root/teskaro
+. ./rows.sh
+work=$(pwd)
 mangle=EGFCEFEECACACACACACACACACACACACA
-seconds() { echo "\$((\$(date +%s) - started)) s"; }
-started=\$(date +%s)
-out=\$(printf 'fred\\r' | sh -c '$start_teskaro')
-case \$out in *"Mangled : \$mangle") ;; *) echo "fresh: teskaro wrote: \$out" >&2; exit 1 ;; esac
-echo "fresh: the build-and-start line of teskaro ran (\$(seconds))"
-started=\$(date +%s)
-out=\$(printf '%s' "\$mangle" | sh -c '$start_unteskaro')
-case \$out in *"Server Service [20h]") ;; *) echo "fresh: unteskaro wrote: \$out" >&2; exit 1 ;; esac
-echo "fresh: the build-and-start line of unteskaro ran (\$(seconds))"
-started=\$(date +%s)
-$test_line </dev/null >/root/test.log 2>&1 || { cat /root/test.log >&2; exit 1; }
-grep 'tests passed' /root/test.log
-echo "fresh: the test line ran (\$(seconds))"
+seconds() { echo "$(($(date +%s) - started)) s"; }
+clone() { mkdir "$work/$1" && tar -x -C "$work/$1" -f "$work/source.tar" && cd "$work/$1/teskaro"; }
+# The packages, one a word; apt's output only when it fails.
+more() {
+  apt-get install -y -qq --no-install-recommends $1 >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
+}
+
+clone first
+started=$(date +%s)
+out=$(printf 'fred\r' | sh "$work/teskaro.sh")
+case $out in *"Mangled : $mangle") ;; *) echo "fresh: teskaro wrote: $out" >&2; exit 1 ;; esac
+echo "fresh: the build-and-start line of teskaro ran ($(seconds))"
+started=$(date +%s)
+out=$(printf '%s' "$mangle" | sh "$work/unteskaro.sh")
+case $out in *"Server Service [20h]") ;; *) echo "fresh: unteskaro wrote: $out" >&2; exit 1 ;; esac
+echo "fresh: the build-and-start line of unteskaro ran ($(seconds))"
+if sh "$work/test.sh" </dev/null >"$work/test.log" 2>&1; then
+  cat "$work/test.log" >&2
+  echo "fresh: the test line passed without GoogleTest" >&2
+  exit 1
+fi
+grep 'no test ran.*libgtest-dev' "$work/test.log" ||
+  { cat "$work/test.log" >&2; echo "fresh: the test line did not name GoogleTest" >&2; exit 1; }
+
+more "$install_more"
+clone second
+started=$(date +%s)
+sh -e "$work/installing.sh" </dev/null >"$work/installing.log" 2>&1 ||
+  { cat "$work/installing.log" >&2; echo "fresh: the Installing block failed" >&2; exit 1; }
+out=$(printf 'fred\r' | /usr/local/bin/teskaro)
+case $out in *"Mangled : $mangle") ;; *) echo "fresh: the installed teskaro wrote: $out" >&2; exit 1 ;; esac
+[ -f /usr/local/share/doc/teskaro/README ] && [ -f /usr/local/share/man/man1/teskaro.1 ]
+more ./build/default/teskaro_*.deb
+out=$(printf '%s' "$mangle" | /usr/bin/unteskaro)
+case $out in *"Server Service [20h]") ;; *) echo "fresh: the packaged unteskaro wrote: $out" >&2; exit 1 ;; esac
+echo "fresh: the Installing block ran, and its package installs ($(seconds))"
+
+more "$test_more"
+cd "$work/first/teskaro"
+started=$(date +%s)
+sh "$work/test.sh" </dev/null >"$work/test.log" 2>&1 || { cat "$work/test.log" >&2; exit 1; }
+grep 'tests passed' "$work/test.log"
+echo "fresh: the test line ran ($(seconds))"
 EOF
 
-echo "fresh: Debian $suite with $packages"
+echo "fresh: Debian $suite with $run_packages; then $install_more; then $test_more"
 started=$(date +%s)
-# The null format keeps nothing: the root lives as long as mmdebstrap runs,
-# with /dev, /proc and /sys mounted for the hooks.
-mmdebstrap --quiet --variant=apt --format=null --include="$packages" \
-  --customize-hook="tar -x -C \"\$1/root\" <'$work/source.tar'" \
-  --customize-hook="cp '$work/inside.sh' \"\$1/root/inside.sh\"" \
-  --customize-hook="chroot \"\$1\" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin sh /root/inside.sh" \
-  "$suite" /dev/null
+source tools/debian_root.sh
+debian_root "$suite" "$run_packages" "$work" inside.sh
 echo "fresh: ok in $(($(date +%s) - started)) s"

@@ -11,7 +11,7 @@ cmake --build --preset fuzz >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for target in key_decoder teskaro unteskaro; do
+for target in key_decoder terminal_talk teskaro unteskaro; do
   mkdir -p "$work/$target"
   echo "fuzz: $target for ${seconds}s"
   (cd build/fuzz && "./tests/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=0 \

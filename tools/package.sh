@@ -25,8 +25,13 @@ for platform in "${platforms[@]}"; do
   done
 done
 for platform in "${platforms[@]}"; do
-  tools/platform_text.sh "$platform" 0 packaging/README.in >/dev/null ||
-    fail "packaging/README.in does not render for $platform"
+  # shellcheck disable=SC1090,SC2034 # each platform's own file, which sets text_platform
+  mapfile -t packages < <(text_platform= && text_packages=() && source "packaging/$platform/text.sh" &&
+    printf '%s\n' "${text_packages[@]}")
+  for package in "${packages[@]}"; do
+    tools/platform_text.sh "$platform" 0 packaging/README.in ${package:+"$package"} >/dev/null ||
+      fail "packaging/README.in does not render for $platform${package:+ ($package)}"
+  done
 done
 
 cmake --preset default >/dev/null
@@ -41,6 +46,10 @@ for file in bin/teskaro bin/unteskaro share/man/man1/teskaro.1 share/man/man1/un
   [ -f "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
 [ -x "$prefix/bin/teskaro" ] && [ -x "$prefix/bin/unteskaro" ]
+# The installed README is for programs already installed, not the tarball's.
+if grep -nE '\./|install -D' "$prefix/share/doc/teskaro/README" >&2; then
+  fail "the installed README speaks of the tarball's folder"
+fi
 
 source tools/smoke.sh
 smoke "$prefix/bin"

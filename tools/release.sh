@@ -36,6 +36,8 @@ for platform in "${platforms[@]}"; do
   read -r -a lacking <<<"$(platform_missing "$platform" release)"
   missing+=("${lacking[@]}")
 done
+# A clone's commit is read with git; the unpacked source archive needs none.
+if [ -e "$root/.git" ] && ! command -v git >/dev/null; then missing+=(git); fi
 [ ${#missing[@]} -eq 0 ] || fail "needs the Debian packages $(printf '%s\n' "${missing[@]}" | sort -u | paste -sd ' ' -)"
 
 work=$(mktemp -d)
@@ -89,7 +91,7 @@ zip_folder() {
   find "$folder" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
   (cd "$folder" && find . -type f | sed 's|^\./||' | sort | zip -q -X -D -9 "$@" "$archive" -@)
 }
-text() { "$src/tools/platform_text.sh" "$1" "$version" "$src/$2"; }
+text() { "$src/tools/platform_text.sh" "$1" "$version" "$src/$2" "${@:3}"; }
 
 stage=$work/stage
 build=$work/build
@@ -113,7 +115,7 @@ static_archive() {
   mkdir -p "$folder"
   for program in teskaro unteskaro; do "$strip" -o "$folder/$program" "$from/$program"; done
   cp "$src/encoder/teskaro.1" "$src/decoder/unteskaro.1" "$folder/"
-  text "$platform" packaging/README.in >"$folder/README"
+  text "$platform" packaging/README.in tarball >"$folder/README"
   chmod 644 "$folder"/*
   chmod 755 "$folder/teskaro" "$folder/unteskaro"
   tar_folder "$folder" "$stage/$name.tar.gz"
@@ -122,7 +124,11 @@ static_archive() {
 
 # Each platform's packaging/<name>/release.sh makes its files in $stage and
 # names them in `packages`; the platforms run in the order of their list.
+# The POSIX step sets the contact and summary of its Debian build for the
+# DOS step's LSM.
 packages=()
+# shellcheck disable=SC2034 # set and read by the platforms' steps
+contact='' summary=''
 
 # The committed steps, not those of the working tree.
 # shellcheck source=tools/platforms.sh

@@ -21,7 +21,11 @@ version=$(git -C "$root" show "$commit:CMakeLists.txt" | project_version)
 [ -n "$version" ] || fail "no version in project() of CMakeLists.txt"
 source "$root/tools/platforms.sh"
 missing=()
-command -v git >/dev/null || missing+=(git)
+# git for the clones; mmdebstrap and lintian for the Debian package's build
+# from its source, in a new Debian.
+for need in git:git mmdebstrap:mmdebstrap lintian:lintian; do
+  command -v "${need%%:*}" >/dev/null || missing+=("${need#*:}")
+done
 for platform in "${platforms[@]}"; do
   read -r -a lacking <<<"$(platform_missing "$platform" test release check)"
   missing+=("${lacking[@]}")

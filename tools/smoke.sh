@@ -6,6 +6,7 @@ smoke() {
   local folder=$1 program keys expected got
   local tests
   tests="$(dirname "${BASH_SOURCE[0]}")/../tests"
+  # shellcheck source=tests/texts.sh
   source "$tests/texts.sh"
   while IFS=$'\t' read -r program keys expected; do
     case $program in '#'* | '') continue ;; esac

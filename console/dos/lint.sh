@@ -1,9 +1,10 @@
 # This platform's lint step, sourced by tools/lint.sh, which gives it the
-# shared sources and headers, tidy, check, configure, a scratch folder and
-# `failed`, set when a checker reports.
+# shared sources, tidy, check, check_tests, configure, configure_runners,
+# listed, a scratch folder and `failed`, set when a checker reports.
 # shellcheck shell=bash
+: "${shared[@]:?}" "${scratch:?}" "${failed?}"
 platform_lint() {
-  configure dos
+  configure dos -DBUILD_TESTING=OFF
   # Two of the flags are g++'s own and clang stops at them; they only steer
   # code generation. bugprone-dynamic-static-initializers is on only here (no
   # thread-safe statics) and flags every extern table declared in a header,
@@ -19,4 +20,12 @@ platform_lint() {
   # The stand-ins for the C++ library headers of the DOS build have no suffix.
   check -I console/dos/include --suppress=knownConditionTrueFalse:console/dos/dos_console.cpp \
     "${shared[@]}" console/dos/*.cpp console/dos/*.h console/dos/include/* || failed=1
+
+  # The runners of its cases, host programs that start DOSBox; the helpers
+  # they run are assembly.
+  configure_runners dos
+  local runners
+  mapfile -t runners < <(listed build/lint-dos-runners tests/dos)
+  tidy -p build/lint-dos-runners "${runners[@]}" || failed=1
+  check_tests --library=posix "${runners[@]}" tests/dos/*.h || failed=1
 }

@@ -165,7 +165,8 @@ bool screenIsKeyboard() {
 // where the system refuses it to all but its administrator.
 bool keysGoBack() {
 #ifdef TIOCSTI
-  if (tcgetsid(STDIN_FILENO) != getsid(0)) return false;
+  // tcgetpgrp answers only for the caller's controlling terminal.
+  if (tcgetpgrp(STDIN_FILENO) < 0) return false;
   const int setting = open("/proc/sys/dev/tty/legacy_tiocsti", O_RDONLY | O_CLOEXEC);
   if (setting < 0) return true;
   char allowed = '1';

@@ -58,12 +58,12 @@ void TerminalTalk::begin(const TalkStart& start) {
     return;
   }
   const TermModes byTerm = modesOfTerm(start.term, start.insideTmux);
-  std::uint8_t modes = byTerm.known ? byTerm.modes : mode::kPaste;
+  std::uint8_t given = byTerm.known ? byTerm.modes : mode::kPaste;
   // A key typed for the shell just after the entry may still come in a
   // mode's form; only where it can be read and put back as it would have
   // come are such modes worth having.
-  if (!keysGoBack_) modes = static_cast<std::uint8_t>(modes & ~mode::kKeyForms);
-  modes_ = modes;
+  if (!keysGoBack_) given = static_cast<std::uint8_t>(given & ~mode::kKeyForms);
+  modes_ = given;
   named_ = byTerm.known;
   answers_ = byTerm.answers;
   state_ = State::kTold;
@@ -78,12 +78,13 @@ void TerminalTalk::ask(bool keysWaiting, long nowMs, TalkBytes& out) {
 }
 
 void TerminalTalk::modesOn(TalkBytes& out) {
-  const std::uint8_t modes = modes_;
-  if (modes == 0) return;
+  const std::uint8_t given = modes_;
+  if (given == 0) return;
   char bytes[kModeBytesSize];
-  add(out, bytes, ::modesOn(modes, kittyPushed_, bytes));
+  const int count = ::modesOn(given, kittyPushed_, bytes);
+  add(out, bytes, count);
   on_ = 1;
-  if ((modes & mode::kKitty) != 0) kittyPushed_ = true;
+  if ((given & mode::kKitty) != 0) kittyPushed_ = true;
 }
 
 void TerminalTalk::modesOff(TalkBytes& out) {
@@ -91,7 +92,8 @@ void TerminalTalk::modesOff(TalkBytes& out) {
   on_ = 0;
   kittyPushed_ = false;
   char bytes[kModeBytesSize];
-  add(out, bytes, ::modesOff(modes_, bytes));
+  const int count = ::modesOff(modes_, bytes);
+  add(out, bytes, count);
 }
 
 bool TerminalTalk::secondaryAnswer(int& kind, int& version) const {
@@ -106,14 +108,15 @@ void TerminalTalk::named(int kind, int version, TalkBytes& out) {
   secondary_ = true;
   kind_ = kind;
   version_ = version;
-  const std::uint8_t keys = keysOfTerminal(kind, version);
-  if (keys != 0) decoder_.setTerminalKind(keys);
+  const std::uint8_t sends = keysOfTerminal(kind, version);
+  if (sends != 0) decoder_.setTerminalKind(sends);
   const std::uint8_t had = modes_;
   const auto added = static_cast<std::uint8_t>(modesOfTerminal(kind, version) & ~had);
   modes_ = static_cast<std::uint8_t>(had | added);
   if (on_ == 0 || added == 0) return;
   char bytes[kModeBytesSize];
-  add(out, bytes, ::modesOn(added, false, bytes));
+  const int count = ::modesOn(added, false, bytes);
+  add(out, bytes, count);
   if ((added & mode::kKitty) != 0) kittyPushed_ = true;
 }
 

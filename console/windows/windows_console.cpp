@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 
 #include "console/code_page_437.h"
 #include "console/console.h"
@@ -23,7 +22,8 @@ constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kCarriageReturn = 13;
 
 // What restoring the console needs. The control handler runs on a thread of
-// its own, so the input mode is given back by whichever thread comes first.
+// its own, so the input mode is given back by whichever thread comes first:
+// closeConsole, which every run ends with, or the handler.
 HANDLE input = INVALID_HANDLE_VALUE;
 HANDLE output = INVALID_HANDLE_VALUE;
 DWORD savedInputMode = 0;
@@ -87,7 +87,6 @@ BOOL WINAPI onControlEvent(DWORD /*event*/) {
 }
 
 void takeKeyboard() {
-  std::atexit(restoreConsole);
   SetConsoleCtrlHandler(onControlEvent, TRUE);
   // Ctrl+C is a key here, between reads as well as during them.
   if (SetConsoleMode(input, savedInputMode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT)) != 0) {

@@ -3,6 +3,7 @@
 # tar_folder, zip_folder, debian_flags, static_archive): it makes the
 # platform's release files in $stage and adds their names to `packages`.
 # shellcheck shell=bash
+: "${src:?}" "${stage:?}" "${build:?}" "${version:?}" "${contact:?}" "${summary:?}" "${#packages[@]}"
 # The LSM takes the contact and summary that the Debian build read, so POSIX
 # comes first in the list of platforms.
 platform_release() {
@@ -15,8 +16,8 @@ platform_release() {
   text dos packaging/README.in >"$dos/DOC/TESKARO/README.TXT"
   text dos encoder/teskaro.1 >"$dos/DOC/TESKARO/TESKARO.TXT"
   text dos decoder/unteskaro.1 >"$dos/DOC/TESKARO/UNTESKAR.TXT"
-  author=$(sed -n 's/^Copyright: *[0-9, -]* //p' "$src/packaging/copyright" | head -n 1)
-  license=$(sed -n '/^License:/,/^$/s/^ //p' "$src/packaging/copyright" | tr '\n' ' ' | sed 's/ *$//')
+  author=$(sed -n 's/^Copyright: *[0-9, -]* //p' "$src/debian/copyright" | head -n 1)
+  license=$(sed -n '/^License:/,/^$/s/^ //p' "$src/debian/copyright" | tr '\n' ' ' | sed 's/ *$//')
   sed 's/$/\r/' >"$dos/APPINFO/TESKARO.LSM" <<EOF
 Begin3
 Title:          teskaro

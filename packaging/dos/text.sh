@@ -5,6 +5,7 @@
 # Its users read them with TYPE: CR LF line ends. The programs are named as
 # DOS users type them, TESKARO and UNTESKAR (8.3 names), in the shared prose too.
 # shellcheck shell=bash
+: "${text_platform?}"
 text_platform=dos
 page_header() { sed '1,2d'; }
 text_render() { sed -e 's/\bunteskaro\b/UNTESKAR/g' -e 's/\bteskaro\b/TESKARO/g' -e 's/$/\r/'; }

@@ -3,6 +3,7 @@
 # folder $work, the tracked files in $work/git.list, fail, check_methods,
 # check_type_text, check_static_archive, released and runners.
 # shellcheck shell=bash
+: "${root:?}" "${work:?}" "${version:?}"
 platform_check() {
   local name=teskaro-$version-linux-aarch64 left_out
   released "$name.tar.gz"

@@ -3,6 +3,7 @@
 # tar_folder, zip_folder, debian_flags, static_archive): it makes the
 # platform's release files in $stage and adds their names to `packages`.
 # shellcheck shell=bash
+: "${src:?}" "${build:?}" "${version:?}"
 platform_release() {
   echo "release: static Linux build for 64-bit ARM"
   # Debian's flags for arm64, not the host's (-fcf-protection is x86's).

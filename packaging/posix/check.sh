@@ -3,6 +3,7 @@
 # folder $work, the tracked files in $work/git.list, fail, check_methods,
 # check_type_text, check_static_archive, released and runners.
 # shellcheck shell=bash
+: "${root:?}" "${dist:?}" "${work:?}" "${version:?}" "${commit:?}"
 platform_check() {
   released "teskaro_${version}-1_amd64.deb"
   released "teskaro-$version-linux-x86_64.tar.gz"
@@ -14,6 +15,10 @@ platform_check() {
   dpkg-deb -x "$dist/teskaro_${version}-1_amd64.deb" "$work/deb"
   [ "$(dpkg-deb --field "$dist/teskaro_${version}-1_amd64.deb" Version)" = "$version-1" ] ||
     fail "the Debian package's version is not $version-1"
+  if grep -nE '\./|install -D' "$work/deb/usr/share/doc/teskaro/README" >&2; then
+    fail "the Debian package's README speaks of the tarball's folder"
+  fi
+  debian_source_package
 
   # The piped and pseudo-terminal cases, the screen in tmux, and the examples
   # of the texts, against the very programs shipped.
@@ -29,4 +34,71 @@ platform_check() {
     TESKARO_PROGRAMS=$folder "$root/build/test/tests/posix/texts_tests" --gtest_brief=1 >"$work/texts.log" 2>&1 ||
       { cat "$work/texts.log" >&2; fail "the texts' examples fail against $folder"; }
   done
+}
+
+# debian/ as a packager uses it: in a new Debian with nothing but the
+# package's Build-Depends, README's lines for a packager build the package
+# from the source archive; lintian finds nothing but what an unreleased
+# package cannot have (the bug that its first upload closes), and the package
+# holds what the release's does: the same files and fields, the same bytes
+# but for the programs' build IDs, which hang on their build folder. The new
+# Debian is this machine's release (bookworm in CI), whose compiler built
+# the release.
+debian_source_package() {
+  local folder=$work/debian-root suite=bookworm built released_deb package file
+  echo "release check: the Debian package built from the source archive by dpkg-buildpackage"
+  if [ -r /etc/os-release ] && grep -qx 'ID=debian' /etc/os-release; then
+    suite=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
+  fi
+  mkdir -p "$folder"
+  cp "$dist/teskaro-$version.tar.gz" "$folder/"
+  # The fenced block of README that runs dpkg-buildpackage, as it is written.
+  git -C "$root" show "$commit:README.md" |
+    awk '/^```/ { if (open && found) { printf "%s", block; exit }
+                  open = !open; block = ""; next }
+         open { block = block $0 "\n"; if ($0 ~ /^dpkg-buildpackage /) found = 1 }' >"$folder/packager.sh"
+  [ -s "$folder/packager.sh" ] || fail "README.md has no block that runs dpkg-buildpackage"
+  # apt asks before it installs; the packager says yes.
+  cat >"$folder/inside.sh" <<'EOF'
+set -eu
+echo 'APT::Get::Assume-Yes "true";' >/etc/apt/apt.conf.d/90yes
+sh -ex ./packager.sh >out/build.log 2>&1 || { tail -n 40 out/build.log >&2; exit 1; }
+cp ./*.deb ./*.changes ./*.buildinfo out/
+EOF
+  # shellcheck source=tools/debian_root.sh
+  source "$root/tools/debian_root.sh"
+  debian_root "$suite" "" "$folder" inside.sh >"$work/debian-root.log" 2>&1 ||
+    { cat "$work/debian-root.log" >&2; fail "dpkg-buildpackage does not build the package in Debian $suite"; }
+  built=$folder/out/teskaro_${version}-1_amd64.deb
+  [ -f "$built" ] || fail "dpkg-buildpackage made no teskaro_${version}-1_amd64.deb"
+
+  # lintian ends with 2 when it finds a tag of the levels that --fail-on names.
+  lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs \
+    --tag-display-limit 0 "$folder/out/teskaro_${version}-1_amd64.changes" >&2 ||
+    fail "lintian reports the above of the package that dpkg-buildpackage built"
+
+  released_deb=$dist/teskaro_${version}-1_amd64.deb
+  for field in Package Version Architecture Maintainer Depends Section Priority Description; do
+    [ "$(dpkg-deb --field "$built" "$field")" = "$(dpkg-deb --field "$released_deb" "$field")" ] ||
+      fail "the packages of dpkg-buildpackage and of the release differ in their $field"
+  done
+  # Each file's mode and path; the folders are the files'.
+  for package in "$built" "$released_deb"; do
+    dpkg-deb --contents "$package" | awk '$1 !~ /^d/ { print $1, $6 }' | sort
+  done | sort | uniq -u >"$work/debian.differ"
+  [ ! -s "$work/debian.differ" ] ||
+    { cat "$work/debian.differ" >&2; fail "the two Debian packages hold other files (above)"; }
+  dpkg-deb -x "$built" "$work/debian-built"
+  while read -r file; do
+    if file -b "$work/deb/$file" | grep -q '^ELF'; then
+      # What is loaded of a program, its build ID left out.
+      objcopy -O binary -R .note.gnu.build-id "$work/deb/$file" "$work/released.image"
+      objcopy -O binary -R .note.gnu.build-id "$work/debian-built/$file" "$work/built.image"
+      cmp -s "$work/released.image" "$work/built.image" ||
+        fail "$file is another program in the package of dpkg-buildpackage"
+    else
+      cmp -s "$work/deb/$file" "$work/debian-built/$file" ||
+        fail "$file differs in the package of dpkg-buildpackage"
+    fi
+  done < <(cd "$work/deb" && find . -type f | sort)
 }

@@ -3,6 +3,7 @@
 # tar_folder, zip_folder, debian_flags, static_archive): it makes the
 # platform's release files in $stage and adds their names to `packages`.
 # shellcheck shell=bash
+: "${src:?}" "${stage:?}" "${build:?}" "${version:?}" "${contact?}" "${summary?}" "${#packages[@]}"
 platform_release() {
   echo "release: Linux build and Debian package"
   quiet debian_flags cmake -S "$src" -B "$build/deb" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF

@@ -3,6 +3,7 @@
 # folder $work, the tracked files in $work/git.list, fail, check_methods,
 # check_type_text, check_static_archive, released and runners.
 # shellcheck shell=bash
+: "${dist:?}" "${work:?}" "${version:?}"
 platform_check() {
   released "teskaro-$version-win64.zip"
   echo "release check: Windows zip"

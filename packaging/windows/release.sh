@@ -3,6 +3,7 @@
 # tar_folder, zip_folder, debian_flags, static_archive): it makes the
 # platform's release files in $stage and adds their names to `packages`.
 # shellcheck shell=bash
+: "${src:?}" "${stage:?}" "${build:?}" "${version:?}" "${#packages[@]}"
 platform_release() {
   echo "release: Windows build"
   (cd "$src" && quiet cmake --preset windows -B "$build/windows" -DBUILD_TESTING=OFF &&

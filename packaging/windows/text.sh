@@ -4,6 +4,7 @@
 # Unix manual section, which means nothing here: the pages start with NAME.
 # Its users read them with TYPE: CR LF line ends.
 # shellcheck shell=bash
+: "${text_platform?}"
 text_platform=windows
 page_header() { sed '1,2d'; }
 text_render() { sed 's/$/\r/'; }

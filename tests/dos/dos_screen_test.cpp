@@ -67,9 +67,7 @@ const std::vector<ScreenCase>& screenCases() {
        {"ECHO above"},
        {{"UNTESKAR.COM", "EGFCBLGDCACACACACACACACACACACACA"}},
        {"above", "", lineOf(kDecoderPrompt) + "EGFCBLGDCACACACACACACACACACACACA",
-        "FR\x1b"
-        "c",
-        lineOf(kServerLine)},
+        std::string("FR\x1b") + "c", lineOf(kServerLine)},
        4,
        static_cast<int>(lineOf(kServerLine).size())},
       // W NUL A TAB B BS C BEL, six spaces, CR and X: the NUL a blank cell,

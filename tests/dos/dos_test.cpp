@@ -1,5 +1,6 @@
-// The shared cases, run by the DOS programs inside DOSBox. All cases run in
-// one DOSBox start.
+// The shared cases, run by the DOS programs inside DOSBox, with standard
+// input a file on drive C: and on drive D:; and output to a full disk. All
+// cases run in one DOSBox start.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,31 +14,119 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The drives the input files lie on. DOS gives a file's drive in the low
+// bits of its device word, the same word that tells a file from a device:
+// D: is drive 3, so two of those bits are set.
+const char* const kInputDrives[] = {"C", "D"};
+
+// A 160 KB floppy, FAT12, full: its one file, FULL.TXT, fills its one good
+// cluster to the last byte, and every other cluster is marked bad. What is
+// added to the file gets no room. (Into a new file DOSBox writes without
+// room, somewhere, and says all was written.)
+std::string fullFloppy() {
+  constexpr int kSectorBytes = 512;
+  constexpr int kSectors = 320;
+  constexpr int kRootEntries = 64;
+  constexpr int kFirstDataSector = 1 + 2 + kRootEntries * 32 / kSectorBytes;
+  constexpr int kClusters = kSectors - kFirstDataSector;
+  std::string image(kSectors * kSectorBytes, '\0');
+  const auto put16 = [&image](int at, int value) {
+    image[at] = static_cast<char>(value & 0xFF);
+    image[at + 1] = static_cast<char>(value >> 8);
+  };
+  image.replace(0, 11, "\xEB\x3C\x90TESKARO ");
+  put16(0x0B, kSectorBytes);
+  image[0x0D] = 1;  // sectors a cluster
+  put16(0x0E, 1);   // the boot sector
+  image[0x10] = 2;  // FATs
+  put16(0x11, kRootEntries);
+  put16(0x13, kSectors);
+  image[0x15] = static_cast<char>(0xFE);  // single-sided, 8 sectors a track
+  put16(0x16, 1);                         // sectors a FAT
+  put16(0x18, 8);
+  put16(0x1A, 1);
+  put16(0x1FE, 0xAA55);
+  for (int fat = 1; fat <= 2; ++fat) {
+    const int start = fat * kSectorBytes;
+    // Entries 0 and 1 hold the media byte; from 2 on, FF7h marks a bad cluster.
+    const auto entry = [&image, start](int n, int value) {
+      const int at = start + n * 3 / 2;
+      if (n % 2 == 0) {
+        image[at] = static_cast<char>(value & 0xFF);
+        image[at + 1] = static_cast<char>((image[at + 1] & 0xF0) | (value >> 8));
+      } else {
+        image[at] = static_cast<char>((image[at] & 0x0F) | ((value & 0x0F) << 4));
+        image[at + 1] = static_cast<char>(value >> 4);
+      }
+    };
+    entry(0, 0xFFE);
+    entry(1, 0xFFF);
+    entry(2, 0xFFF);
+    for (int n = 3; n < 2 + kClusters; ++n) entry(n, 0xFF7);
+  }
+  const int root = 3 * kSectorBytes;
+  image.replace(root, 11, "FULL    TXT");
+  image[root + 11] = 0x20;  // archive
+  put16(root + 26, 2);      // its cluster
+  put16(root + 28, kSectorBytes);
+  image.replace(kFirstDataSector * kSectorBytes, kSectorBytes, std::string(kSectorBytes, 'x'));
+  return image;
+}
+
+std::string command(const Case& c) {
+  std::string line = c.program == Program::kEncoder ? "TESKARO.COM" : "UNTESKAR.COM";
+  for (const std::string& arg : c.args) line += " " + arg;
+  return line;
+}
+
 TEST(Dos, SharedCases) {
   std::string error;
   const fs::path work = dosbox::makeWorkFolder("teskaro-dos", error);
   ASSERT_FALSE(work.empty()) << error;
+  fs::create_directories(work / "d");
+  writeFile(work / "FULL.IMG", fullFloppy());
 
   const std::vector<Case>& cases = sharedCases();
-  std::string batch;
+  std::string batch = "MOUNT D \"" + (work / "d").string() + "\"\nIMGMOUNT A FULL.IMG -t floppy\n";
+  for (size_t i = 0; i < cases.size(); ++i) {
+    for (const char* drive : kInputDrives) {
+      const std::string n = std::to_string(i + 1) + drive;
+      writeFile(work / (std::string(drive) == "C" ? "" : "d") / ("IN" + n + ".TXT"), cases[i].keys);
+      // The redirection makes the status file whether or not the test holds,
+      // so it is its contents that tell.
+      batch.append(command(cases[i]))
+          .append(" < ")
+          .append(drive)
+          .append(":IN")
+          .append(n)
+          .append(".TXT > OUT")
+          .append(n)
+          .append(".TXT\n");
+      batch += "IF ERRORLEVEL 1 ECHO failed > ST" + n + ".TXT\n";
+    }
+  }
+  // Nothing more fits on the disk, so the first write is short: status 1
+  // and nothing else.
   for (size_t i = 0; i < cases.size(); ++i) {
     const std::string n = std::to_string(i + 1);
-    writeFile(work / ("IN" + n + ".TXT"), cases[i].keys);
-    std::string command = cases[i].program == Program::kEncoder ? "TESKARO.COM" : "UNTESKAR.COM";
-    for (const std::string& arg : cases[i].args) command += " " + arg;
-    // The redirection makes the status file whether or not the test holds,
-    // so it is its contents that tell.
-    batch += command + " < IN" + n + ".TXT > OUT" + n + ".TXT\n";
-    batch += "IF ERRORLEVEL 1 ECHO failed > ST" + n + ".TXT\n";
+    batch += command(cases[i]) + " < IN" + n + "C.TXT >> A:FULL.TXT\n";
+    batch += "IF NOT ERRORLEVEL 1 ECHO 0 >> FULL" + n + ".TXT\n";
+    batch += "IF ERRORLEVEL 2 ECHO 2 or more >> FULL" + n + ".TXT\n";
+    batch += "IF ERRORLEVEL 1 IF NOT ERRORLEVEL 2 ECHO 1 >> FULL" + n + ".TXT\n";
   }
   ASSERT_TRUE(dosbox::run(work, batch, error)) << error;
 
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
-    const std::string n = std::to_string(i + 1);
-    ASSERT_TRUE(fs::exists(work / ("OUT" + n + ".TXT"))) << "DOSBox did not run case " << n;
-    EXPECT_EQ(readFile(work / ("OUT" + n + ".TXT")), withCrLf(cases[i].expected));
-    EXPECT_EQ(readFile(work / ("ST" + n + ".TXT")), "") << "exit status not 0";
+    for (const char* drive : kInputDrives) {
+      SCOPED_TRACE(std::string("input on drive ") + drive);
+      const std::string n = std::to_string(i + 1) + drive;
+      ASSERT_TRUE(fs::exists(work / ("OUT" + n + ".TXT"))) << "DOSBox did not run case " << n;
+      EXPECT_EQ(readFile(work / ("OUT" + n + ".TXT")), withCrLf(cases[i].expected));
+      EXPECT_EQ(readFile(work / ("ST" + n + ".TXT")), "") << "exit status not 0";
+    }
+    EXPECT_EQ(readFile(work / ("FULL" + std::to_string(i + 1) + ".TXT")), "1\r\n")
+        << "the exit status into a full disk";
   }
   fs::remove_all(work);
 }

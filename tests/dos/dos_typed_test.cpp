@@ -11,7 +11,7 @@
 
 #include "console/pc_keyboard.h"
 #include "dos_box.h"
-#include "key_names.h"
+#include "key_name_parser.h"
 #include "process.h"
 #include "typed_cases.h"
 
@@ -29,16 +29,6 @@ bool isGrey(PcKey key) {
   return key >= PcKey::kHome && key <= PcKey::kDelete;
 }
 
-bool pcKeyOf(const std::string& name, PcKey& key, bool& shifted) {
-  // A name of one character is the key that types it.
-  if (const KeyName* named = name.size() > 1 ? keyNamed(name) : nullptr) {
-    key = named->key;
-    shifted = false;
-    return true;
-  }
-  return name.size() == 1 && keyOfCharacter(static_cast<std::uint8_t>(name[0]), key, shifted);
-}
-
 // What the BIOS puts in its buffer for a key name of the typed cases. The
 // enhanced keyboard's grey keys come with E0h as their character, which DOS
 // turns into the 0 of an extended key; a character typed with Alt and the
@@ -54,18 +44,12 @@ bool biosKey(const std::string& name, BiosKey& bios) {
     bios = {code.character, code.scan};
     return true;
   }
-  std::uint8_t modifiers = 0;
-  std::string base = name;
-  if (base.starts_with("Ctrl+")) {
-    modifiers = modifier::kCtrl;
-    base.erase(0, 5);
-  } else if (base.starts_with("Alt+")) {
-    modifiers = modifier::kAlt;
-    base.erase(0, 4);
-  }
-  PcKey key{};
+  const ModifiedName split = splitModifiers(name);
+  std::uint8_t modifiers = split.modifiers;
   bool shifted = false;
-  if (!pcKeyOf(base, key, shifted)) return false;
+  const KeyName* named = keyOfName(split.key, shifted);
+  if (named == nullptr) return false;
+  const PcKey key = named->key;
   // Ctrl+C and Ctrl+@ name the key by its capital or shifted character.
   if (modifiers == 0 && shifted) modifiers = modifier::kShift;
   const PcCode code = pcCode(key, modifiers);

@@ -29,7 +29,7 @@ nasm -f bin -o "$work/RECORD.COM" tests/dos/record.asm
 # DOSBox's own bindings, without its hotkeys: Ctrl+F9 would end DOSBox,
 # Ctrl+F1 open its key mapper and Alt+Enter go full screen, and none of them
 # would reach the BIOS. The numbers are SDL 1.2's key symbols.
-keys="esc 27 f1 282 f2 283 f3 284 f4 285 f5 286 f6 287 f7 288 f8 289 f9 290 f10 291 f11 292
+keys=(esc 27 f1 282 f2 283 f3 284 f4 285 f5 286 f6 287 f7 288 f8 289 f9 290 f10 291 f11 292
   f12 293 grave 96 1 49 2 50 3 51 4 52 5 53 6 54 7 55 8 56 9 57 0 48 minus 45 equals 61
   bspace 8 tab 9 q 113 w 119 e 101 r 114 t 116 y 121 u 117 i 105 o 111 p 112 lbracket 91
   rbracket 93 enter 13 capslock 301 a 97 s 115 d 100 f 102 g 103 h 104 j 106 k 107 l 108
@@ -39,8 +39,8 @@ keys="esc 27 f1 282 f2 283 f3 284 f4 285 f5 286 f6 287 f7 288 f8 289 f9 290 f10 
   delete 127 end 279 pagedown 281 up 273 left 276 down 274 right 275 numlock 300
   kp_divide 267 kp_multiply 268 kp_minus 269 kp_7 263 kp_8 264 kp_9 265 kp_plus 270
   kp_4 260 kp_5 261 kp_6 262 kp_1 257 kp_2 258 kp_3 259 kp_enter 271 kp_0 256
-  kp_period 266"
-set -- $keys
+  kp_period 266)
+set -- "${keys[@]}"
 while [ $# -gt 0 ]; do
   printf 'key_%s "key %s"\n' "$1" "$2"
   shift 2
@@ -115,7 +115,8 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ -s "$work/display" ] || { echo "record_bios_keys: Xvfb gave no display" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 
 HOME="$work" SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" >"$work/dosbox.log" 2>&1 &
 dosbox_pid=$!

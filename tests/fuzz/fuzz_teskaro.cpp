@@ -34,13 +34,13 @@ Model model(bool help, const std::uint8_t* keys, std::size_t size) {
     }
     m.out += static_cast<char>(key);
   }
-  m.out += "\n" + kMangledLabel;
-  for (int byte : name) {
-    if (byte >= 'a' && byte <= 'z') byte -= 32;
-    if ((byte >= 128 ? byte - 256 : byte) < 19) byte = 32;
-    m.out += static_cast<char>('A' + byte / 16);
-    m.out += static_cast<char>('A' + byte % 16);
+  std::string bytes;
+  for (const int byte : name) bytes += static_cast<char>(byte);
+  bytes = upcased(bytes);
+  for (char& byte : bytes) {
+    if (static_cast<signed char>(byte) < 19) byte = ' ';
   }
+  m.out += "\n" + kMangledLabel + mangledBytes(bytes);
   return m;
 }
 

@@ -21,25 +21,20 @@ Model model(bool help, const std::uint8_t* keys, std::size_t size) {
   Model m;
   if (help) m.out += kDecoderHelp;
   m.out += kDecoderPrompt;
-  int letters[32];
+  std::string letters(32, ' ');
   int typed = 0;
   while (typed < 32) {
     const int key = static_cast<std::size_t>(typed) < size ? keys[typed] : 10;
     ++m.keysRead;
     if (key == 10) break;
-    letters[typed] = key >= 'a' && key <= 'z' ? key - 32 : key;
-    m.out += static_cast<char>(letters[typed]);
+    letters[typed] = upcased(std::string(1, static_cast<char>(key)))[0];
+    m.out += letters[typed];
     ++typed;
   }
   if (typed < 32) letters[typed] = 10;
   for (int i = typed + 1; i < 32; ++i) letters[i] = i % 2 == 0 ? 'C' : 'A';
-  m.out += "\n";
-  int last = 0;
-  for (int i = 0; i < 16; ++i) {
-    last = (((letters[2 * i] - 65) * 16) + (letters[2 * i + 1] - 65)) & 0xFF;
-    m.out += static_cast<char>(last);
-  }
-  m.out += serviceLine(last);
+  const std::string decoded = decodedBytes(letters);
+  m.out += "\n" + decoded + serviceLine(static_cast<unsigned char>(decoded[15]));
   return m;
 }
 

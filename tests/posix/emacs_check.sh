@@ -28,6 +28,8 @@ chmod +x "$work/bash"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset DBUS_SESSION_BUS_ADDRESS
 
+# shellcheck source=tests/texts.sh
+source tests/texts.sh
 # shellcheck source=tests/posix/plain_programs.sh
 source tests/posix/plain_programs.sh
 plain_programs "$work"
@@ -83,12 +85,26 @@ check() {
   fi
 }
 
+# The last line of a text of tests/texts.h as the screen shows it, without
+# the spaces at its end, as an extended regular expression for await.
+shown() {
+  local line
+  line=$(text "$1")
+  line=${line##*$'\n'}
+  line=${line%"${line##*[! ]}"}
+  printf '%s' "$line" | sed 's/[][\.*^$+?(){}|]/\\&/g'
+}
+encoder_prompt=$(shown kEncoderPrompt)
+label=^$(shown kMangledLabel)
+decoder_prompt=$(shown kDecoderPrompt)
+server=^$(shown CA)
+
 # One key name per letter.
 mapfile -t letters < <(fold -w 1 <<<"$mangle")
-check term teskaro 'Enter NetBIOS name:' '^Mangled : ' f r e d Enter
-check term unteskaro 'Enter the 32 characters' '^Registered' "${letters[@]}"
+check term teskaro "$encoder_prompt" "$label" f r e d Enter
+check term unteskaro "$decoder_prompt" "$server" "${letters[@]}"
 # M-x shell sends a line when Enter ends it: the Enter after the mangle
 # reaches the shell, which prints its prompt again.
-check shell teskaro 'Enter NetBIOS name:' '^Mangled : ' f r e d Enter
-check shell unteskaro 'Enter the 32 characters' '^Registered' "${letters[@]}" Enter
+check shell teskaro "$encoder_prompt" "$label" f r e d Enter
+check shell unteskaro "$decoder_prompt" "$server" "${letters[@]}" Enter
 exit "$differ"

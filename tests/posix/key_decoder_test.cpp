@@ -53,34 +53,34 @@ void check(const std::vector<Row>& rows, const char* term = "xterm") {
 
 TEST(KeyDecoder, CursorAndEditingKeys) {
   check({
-      {"Up, CSI", bytes("\x1b[A"), {0, 72}},       {"Down, CSI", bytes("\x1b[B"), {0, 80}},
-      {"Right, CSI", bytes("\x1b[C"), {0, 77}},    {"Left, CSI", bytes("\x1b[D"), {0, 75}},
-      {"Home, CSI", bytes("\x1b[H"), {0, 71}},     {"End, CSI", bytes("\x1b[F"), {0, 79}},
-      {"Up, SS3", bytes("\x1bOA"), {0, 72}},       {"Left, SS3", bytes("\x1bOD"), {0, 75}},
-      {"Home, SS3", bytes("\x1bOH"), {0, 71}},     {"End, SS3", bytes("\x1bOF"), {0, 79}},
-      {"Ctrl+Up", bytes("\x1b[1;5A"), {0, 0x8D}},  {"Shift+End", bytes("\x1b[1;2F"), {0, 79}},
-      {"Home ~1", bytes("\x1b[1~"), {0, 71}},      {"Insert ~2", bytes("\x1b[2~"), {0, 82}},
-      {"Delete ~3", bytes("\x1b[3~"), {0, 83}},    {"Ctrl+Delete", bytes("\x1b[3;5~"), {0, 0x93}},
-      {"End ~4", bytes("\x1b[4~"), {0, 79}},       {"Page Up ~5", bytes("\x1b[5~"), {0, 73}},
-      {"Page Down ~6", bytes("\x1b[6~"), {0, 81}}, {"Home ~7", bytes("\x1b[7~"), {0, 71}},
-      {"End ~8", bytes("\x1b[8~"), {0, 79}},       {"Shift+Tab", bytes("\x1b[Z"), {0, 15}},
+      {"Up, CSI", bytes("\x1b[A"), {0, 0x48}},       {"Down, CSI", bytes("\x1b[B"), {0, 0x50}},
+      {"Right, CSI", bytes("\x1b[C"), {0, 0x4D}},    {"Left, CSI", bytes("\x1b[D"), {0, 0x4B}},
+      {"Home, CSI", bytes("\x1b[H"), {0, 0x47}},     {"End, CSI", bytes("\x1b[F"), {0, 0x4F}},
+      {"Up, SS3", bytes("\x1bOA"), {0, 0x48}},       {"Left, SS3", bytes("\x1bOD"), {0, 0x4B}},
+      {"Home, SS3", bytes("\x1bOH"), {0, 0x47}},     {"End, SS3", bytes("\x1bOF"), {0, 0x4F}},
+      {"Ctrl+Up", bytes("\x1b[1;5A"), {0, 0x8D}},    {"Shift+End", bytes("\x1b[1;2F"), {0, 0x4F}},
+      {"Home ~1", bytes("\x1b[1~"), {0, 0x47}},      {"Insert ~2", bytes("\x1b[2~"), {0, 0x52}},
+      {"Delete ~3", bytes("\x1b[3~"), {0, 0x53}},    {"Ctrl+Delete", bytes("\x1b[3;5~"), {0, 0x93}},
+      {"End ~4", bytes("\x1b[4~"), {0, 0x4F}},       {"Page Up ~5", bytes("\x1b[5~"), {0, 0x49}},
+      {"Page Down ~6", bytes("\x1b[6~"), {0, 0x51}}, {"Home ~7", bytes("\x1b[7~"), {0, 0x47}},
+      {"End ~8", bytes("\x1b[8~"), {0, 0x4F}},       {"Shift+Tab", bytes("\x1b[Z"), {0, 0x0F}},
   });
 }
 
 TEST(KeyDecoder, FunctionKeys) {
   check({
-      {"F1, SS3", bytes("\x1bOP"), {0, 59}},
-      {"F4, SS3", bytes("\x1bOS"), {0, 62}},
+      {"F1, SS3", bytes("\x1bOP"), {0, 0x3B}},
+      {"F4, SS3", bytes("\x1bOS"), {0, 0x3E}},
       {"Shift+F1", bytes("\x1b[1;2P"), {0, 0x54}},
-      {"F1 ~11", bytes("\x1b[11~"), {0, 59}},
-      {"F5 ~15", bytes("\x1b[15~"), {0, 63}},
-      {"F6 ~17", bytes("\x1b[17~"), {0, 64}},
-      {"F10 ~21", bytes("\x1b[21~"), {0, 68}},
-      {"F11 ~23", bytes("\x1b[23~"), {0, 133}},
-      {"F12 ~24", bytes("\x1b[24~"), {0, 134}},
+      {"F1 ~11", bytes("\x1b[11~"), {0, 0x3B}},
+      {"F5 ~15", bytes("\x1b[15~"), {0, 0x3F}},
+      {"F6 ~17", bytes("\x1b[17~"), {0, 0x40}},
+      {"F10 ~21", bytes("\x1b[21~"), {0, 0x44}},
+      {"F11 ~23", bytes("\x1b[23~"), {0, 0x85}},
+      {"F12 ~24", bytes("\x1b[24~"), {0, 0x86}},
       {"Ctrl+F12", bytes("\x1b[24;5~"), {0, 0x8A}},
-      {"Linux console F1", bytes("\x1b[[A"), {0, 59}},
-      {"Linux console F5", bytes("\x1b[[E"), {0, 63}},
+      {"Linux console F1", bytes("\x1b[[A"), {0, 0x3B}},
+      {"Linux console F5", bytes("\x1b[[E"), {0, 0x3F}},
   });
 }
 
@@ -116,7 +116,6 @@ TEST(KeyDecoder, ModifiedKeysGiveThePcCodes) {
       {"Meta+Up counts as Alt", bytes("\x1b[1;9A"), {0, 0x98}},
       {"Shift+Up: the PC has none, plain Up", bytes("\x1b[1;2A"), {0, 0x48}},
       {"Ctrl+Alt+Left: Alt counts first", bytes("\x1b[1;7D"), {0, 0x9B}},
-      {"Shift+F1, SS3 with parameters", bytes("\x1b[1;2P"), {0, 0x54}},
       {"Ctrl+F1", bytes("\x1b[1;5P"), {0, 0x5E}},
       {"Alt+F1", bytes("\x1b[1;3P"), {0, 0x68}},
       {"Shift+F5", bytes("\x1b[15;2~"), {0, 0x58}},
@@ -124,10 +123,7 @@ TEST(KeyDecoder, ModifiedKeysGiveThePcCodes) {
       {"Shift+F11", bytes("\x1b[23;2~"), {0, 0x87}},
       {"Alt+F12", bytes("\x1b[24;3~"), {0, 0x8C}},
       {"Ctrl+F1, old xterm SS3 form", bytes("\x1bO5P"), {0, 0x5E}},
-      {"Shift+Tab", bytes("\x1b[Z"), {0, 0x0F}},
-      {"Ctrl+Tab, CSI u", bytes("\x1b[9;5u"), {0, 0x94}},
       {"Alt+a, CSI u", bytes("\x1b[97;3u"), {0, 0x1E}},
-      {"Alt+Enter, CSI u", bytes("\x1b[13;3u"), {0, 0x1C}},
       {"a modifier with a sub-parameter", bytes("\x1b[1;5:1D"), {0, 0x73}},
       {"Ctrl+Up, then Shift+F1, in one read", bytes("\x1b[1;5A\x1b[1;2P"), {0, 0x8D, 0, 0x54}},
       {"Alt+A, then a letter",
@@ -162,7 +158,7 @@ TEST(KeyDecoder, AltWithControlKeysAndSequences) {
       {"Escape, then Alt+[", {0x1b, 0x1b, '[', kWait}, {27, 0, 0x1A}},
       {"Escape, then Alt+O", {0x1b, 0x1b, 'O', kWait}, {27, 0, 0x18}},
       {"Escape, then a paste", bytes("\x1b\x1b[200~x\x1b[201~"), {27, 'x'}},
-      {"ESC ESC before an unknown sequence: one unknown key", bytes("\x1b\x1b[99~"), {0, 255}},
+      {"ESC ESC before an unknown sequence: one unknown key", bytes("\x1b\x1b[99~"), {0, 0xFF}},
   });
 }
 
@@ -195,7 +191,7 @@ TEST(KeyDecoder, RxvtForms) {
           {"Ctrl+Down", bytes("\x1bOb"), {0, 0x91}},
           {"Ctrl+Right", bytes("\x1bOc"), {0, 0x74}},
           {"Ctrl+Left", bytes("\x1bOd"), {0, 0x73}},
-          {"a $ after a private mark is no final", bytes("\x1b[?1$y"), {0, 255}},
+          {"a $ after a private mark is no final", bytes("\x1b[?1$y"), {0, 0xFF}},
       },
       "rxvt-unicode-256color");
 }
@@ -215,8 +211,7 @@ TEST(KeyDecoder, ApplicationKeypadByTerm) {
   check(cursorKeys, "st-256color");
   check(cursorKeys, "mlterm");
   check({{"Ctrl+keypad End, mlterm", bytes("\x1bO0;5q"), {0, 0x75}}}, "mlterm");
-  check({{"keypad 0 elsewhere", bytes("\x1bOp"), {'0'}}, {"keypad .", bytes("\x1bOn"), {'.'}}},
-        "xterm");
+  // Elsewhere they are the keypad's digits: KeypadInApplicationMode.
   // Eterm sends rxvt's keypad, its application keypad or not.
   check(cursorKeys, "Eterm");
   check(cursorKeys, "Eterm-color");
@@ -225,7 +220,7 @@ TEST(KeyDecoder, ApplicationKeypadByTerm) {
       {"keypad 5, qterminal: SS3 after ESC [", bytes("\x1b[OE"), {0, 0x4C}},
       {"Alt+F1, terminology: SS3 after ESC [", bytes("\x1b[O3P"), {0, 0x68}},
       {"Alt+F4, terminology", bytes("\x1b[O3S"), {0, 0x6B}},
-      {"ESC [ O alone: unfinished", {0x1b, '[', 'O', kWait}, {0, 255}},
+      {"ESC [ O alone: unfinished", {0x1b, '[', 'O', kWait}, {0, 0xFF}},
   });
 }
 
@@ -237,7 +232,7 @@ TEST(KeyDecoder, TerminalAnswersAreNoKeys) {
       {"primary attributes", bytes("\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"), {}},
       {"between two keys", bytes("a\x1b[>1;4000;26c\x1b[?62;cb"), {'a', 'b'}},
       {"right after Escape, which stays Escape", bytes("\x1b\x1b[?6c"), {27}},
-      {"a private reply of another kind is still an unknown key", bytes("\x1b[?1;2$y"), {0, 255}},
+      {"a private reply of another kind is still an unknown key", bytes("\x1b[?1;2$y"), {0, 0xFF}},
   });
   KeyDecoder decoder(kErase);
   int kind = -1;
@@ -293,6 +288,7 @@ TEST(KeyDecoder, ReportedKeys) {
       {"Ctrl+A with Num Lock", bytes("\x1b[97;133u"), {1}},
       {"Ctrl+A with Caps Lock", bytes("\x1b[97;69u"), {1}},
       {"Alt+a with both locks", bytes("\x1b[97;195u"), {0, 0x1E}},
+      {"kitty's Meta+F counts as Alt", bytes("\x1b[70;33u"), {0, 0x21}},
       {"Ctrl+Shift+A", bytes("\x1b[97;6u"), {1}},
       {"alternate key and event type ignored", bytes("\x1b[97:65;6:1u"), {1}},
       {"text after the modifiers ignored", bytes("\x1b[97;3;97u"), {0, 0x1E}},
@@ -322,15 +318,16 @@ TEST(KeyDecoder, ReportedKeys) {
       {"keypad Left, Num Lock off", bytes("\x1b[57417u"), {0, 0x4B}},
       {"keypad Delete, Num Lock off", bytes("\x1b[57426u"), {0, 0x53}},
       {"keypad 5, Num Lock off", bytes("\x1b[57427u"), {0, 0x4C}},
-      {"Left Shift alone: no PC key", bytes("\x1b[57441u"), {0, 255}},
+      {"Left Shift alone: no PC key", bytes("\x1b[57441u"), {0, 0xFF}},
       {"Alt+e acute", bytes("\x1b[233;3u"), {130}},
       {"Ctrl+euro sign", bytes("\x1b[8364;5u"), {254}},
       {"! without the Shift bit", bytes("\x1b[33u"), {'!'}},
       {"U+00A0, the first code point that maps", bytes("\x1b[160u"), {255}},
       {"U+D7FF, the last before the surrogates", bytes("\x1b[55295u"), {254}},
-      {"U+F8FF, a private-use key", bytes("\x1b[63743u"), {0, 255}},
+      {"U+F8FF, a private-use key", bytes("\x1b[63743u"), {0, 0xFF}},
       {"U+F900, the first after private use", bytes("\x1b[63744u"), {254}},
-      {"a surrogate is no key", bytes("\x1b[55296u"), {0, 255}},
+      {"a surrogate is no key", bytes("\x1b[55296u"), {0, 0xFF}},
+      {"code 0 is no key", bytes("\x1b[u"), {0, 0xFF}},
       {"xterm Ctrl+Enter", bytes("\x1b[27;5;13~"), {10}},
       {"xterm Shift+Enter", bytes("\x1b[27;2;13~"), {13}},
       {"xterm Ctrl+Tab", bytes("\x1b[27;5;9~"), {0, 0x94}},
@@ -339,7 +336,7 @@ TEST(KeyDecoder, ReportedKeys) {
       {"xterm Ctrl+Shift+A", bytes("\x1b[27;6;65~"), {1}},
       {"xterm Ctrl+Alt+1", bytes("\x1b[27;7;49~"), {0, 0x78}},
       {"xterm Escape with Alt", bytes("\x1b[27;3;27~"), {0, 0x01}},
-      {"27 ~ without a code: unknown", bytes("\x1b[27~"), {0, 255}},
+      {"27 ~ without a code: unknown", bytes("\x1b[27~"), {0, 0xFF}},
   });
 }
 
@@ -367,42 +364,45 @@ TEST(KeyDecoder, EscapeAloneAndUnknownSequences) {
       {"Escape, then nothing", {0x1b, kWait}, {27}},
       {"Escape, wait, then [A typed", {0x1b, kWait, '[', 'A'}, {27, '[', 'A'}},
       {"two Escapes, each after a wait", {0x1b, kWait, 0x1b, kWait}, {27, 27}},
-      {"Escape, wait, then an arrow", {0x1b, kWait, 0x1b, '[', 'A'}, {27, 0, 72}},
+      {"Escape, wait, then an arrow", {0x1b, kWait, 0x1b, '[', 'A'}, {27, 0, 0x48}},
       {"Escape, wait, then Enter", {0x1b, kWait, '\r'}, {27, 13}},
       {"Escape, then Ctrl+C", bytes("\x1b\x03"), {27, 3}},
       {"Alt+x", bytes("\x1bx"), {0, 0x2D}},
-      {"unknown ~ number", bytes("\x1b[99~"), {0, 255}},
+      {"unknown ~ number", bytes("\x1b[99~"), {0, 0xFF}},
       {"bracketed paste marks are no keys", bytes("\x1b[200~ab\x1b[201~"), {'a', 'b'}},
-      {"private mode, read to its final", bytes("\x1b[?1049h"), {0, 255}},
-      {"mouse report", bytes("\x1b[<0;12;5M"), {0, 255}},
-      {"unknown Linux console key", bytes("\x1b[[Z"), {0, 255}},
-      {"unfinished CSI", {0x1b, '[', '1', kWait}, {0, 255}},
+      {"private mode, read to its final", bytes("\x1b[?1049h"), {0, 0xFF}},
+      {"mouse report", bytes("\x1b[<0;12;5M"), {0, 0xFF}},
+      {"unknown Linux console key", bytes("\x1b[[Z"), {0, 0xFF}},
+      {"unfinished CSI", {0x1b, '[', '1', kWait}, {0, 0xFF}},
       {"ESC O alone is Alt+O", {0x1b, 'O', kWait}, {0, 0x18}},
-      {"ESC O 0, unfinished", {0x1b, 'O', '0', kWait}, {0, 255}},
+      {"ESC O 0, unfinished", {0x1b, 'O', '0', kWait}, {0, 0xFF}},
       {"SS3 with two numbers", bytes("\x1bO1;5P"), {0, 0x5E}},
       {"SS3 Shift+Meta+F1, a modifier of two digits", bytes("\x1bO10P"), {0, 0x68}},
       {"SS3 Up with all four modifiers: Alt counts", bytes("\x1bO16A"), {0, 0x98}},
       {"SS3 Meta+F1, the digit 9", bytes("\x1bO9P"), {0, 0x68}},
-      {"CSI broken off by 1Fh, a key of its own", bytes("\x1b[1\x1f"), {0, 255, 0x1F}},
-      {"/ is an intermediate byte, no Shift+F6", bytes("\x1b[3/~"), {0, 255}},
-      {"Linux console key broken off by no final", bytes("\x1b[[1"), {0, 255, '1'}},
+      {"CSI broken off by 1Fh, a key of its own", bytes("\x1b[1\x1f"), {0, 0xFF, 0x1F}},
+      {"/ is an intermediate byte, no Shift+F6", bytes("\x1b[3/~"), {0, 0xFF}},
+      {"a space is an intermediate byte too", bytes("\x1b[ ~"), {0, 0xFF}},
+      {"DEL is no final byte: it breaks the sequence off", bytes("\x1b[\x7f"), {0, 0xFF, 8}},
+      {"after ESC O, : is no digit", bytes("\x1bO:P"), {0, 0xFF, ':', 'P'}},
+      {"Linux console key broken off by no final", bytes("\x1b[[1"), {0, 0xFF, '1'}},
       {"nothing of a CSI key carries into Alt+O",
        {0x1b, '[', 'A', 0x1b, 'O', kWait},
-       {0, 72, 0, 0x18}},
+       {0, 0x48, 0, 0x18}},
       {"nor its modifier into an SS3 key", bytes("\x1b[1;5A\x1bOP"), {0, 0x8D, 0, 0x3B}},
-      {"CSI broken off by Enter", bytes("\x1b[1\r"), {0, 255, 13}},
-      {"NUL is Ctrl+@, an extended key", {0}, {0, 3}},
-      {"CSI broken off by NUL: two extended keys", {0x1b, '[', 0}, {0, 255, 0, 3}},
-      {"SS3 broken off by NUL", {0x1b, 'O', 0}, {0, 255, 0, 3}},
-      {"a long parameter stays one key", bytes("\x1b[123456789012345678~"), {0, 255}},
+      {"CSI broken off by Enter", bytes("\x1b[1\r"), {0, 0xFF, 13}},
+      {"NUL is Ctrl+@, an extended key", {0}, {0, 0x03}},
+      {"CSI broken off by NUL: two extended keys", {0x1b, '[', 0}, {0, 0xFF, 0, 0x03}},
+      {"SS3 broken off by NUL", {0x1b, 'O', 0}, {0, 0xFF, 0, 0x03}},
+      {"a long parameter stays one key", bytes("\x1b[123456789012345678~"), {0, 0xFF}},
   });
 }
 
 TEST(KeyDecoder, SplitAcrossReads) {
   // Each byte is its own push; the sequence still makes one key.
   check({
-      {"Up in three reads", {0x1b, '[', 'A'}, {0, 72}},
-      {"F5 in five reads", {0x1b, '[', '1', '5', '~'}, {0, 63}},
+      {"Up in three reads", {0x1b, '[', 'A'}, {0, 0x48}},
+      {"F5 in five reads", {0x1b, '[', '1', '5', '~'}, {0, 0x3F}},
       {"e acute in two reads", {0xC3, 0xA9}, {130}},
   });
   // And nothing is given before the sequence is whole.
@@ -414,7 +414,7 @@ TEST(KeyDecoder, SplitAcrossReads) {
   decoder.push('B');
   ASSERT_TRUE(decoder.hasKey());
   EXPECT_EQ(decoder.takeKey(), 0);
-  EXPECT_EQ(decoder.takeKey(), 80);
+  EXPECT_EQ(decoder.takeKey(), 0x50);
   EXPECT_FALSE(decoder.hasKey());
 }
 
@@ -456,6 +456,10 @@ TEST(KeyDecoder, Utf8CharactersAreOneKey) {
       {"C0h is no continuation byte", {0xC3, 0xC0}, {254, 254}},
       {"surrogate", bytes("\xED\xA0\x80"), {254}},
       {"byte that starts nothing", {0xFF}, {254}},
+      {"C1h starts nothing: only an overlong form could follow", {0xC1}, {254}},
+      {"F4h starts the last code points", bytes("\xF4\x8F\xBF\xBF"), {254}},
+      {"inverted ! in an overlong four-byte form", bytes("\xF0\x80\x82\xA1"), {254}},
+      {"light shade in an overlong four-byte form", bytes("\xF0\x82\x96\x91"), {254}},
   });
 }
 

@@ -63,8 +63,7 @@ TEST(Encoder, EveryByteAsTheFirstKey) {
     if (ends) {
       pair = value == 19 ? "BD" : "CA";
     } else {
-      const int upper = value >= 'a' && value <= 'z' ? value - 32 : value;
-      pair = {static_cast<char>('A' + upper / 16), static_cast<char>('A' + upper % 16)};
+      pair = mangledBytes(upcased(std::string(1, key)));
     }
     const std::string echo = ends ? " " : std::string(1, key) + " ";
     EXPECT_EQ(run.out, encoderOutput(echo, pair + blankPairs(15)));
@@ -84,7 +83,7 @@ TEST(Decoder, EverySixteenthByte) {
     if (!inFamily(value, suffixes)) continue;
     SCOPED_TRACE(value);
     const std::string keys =
-        blankPairs(15) + static_cast<char>('A' + value / 16) + static_cast<char>('A' + value % 16);
+        blankPairs(15) + mangledBytes(std::string(1, static_cast<char>(value)));
     std::string expected = decoderOutput(keys, std::string(15, ' ') + static_cast<char>(value));
     for (const ServiceRow& row : kServiceRows) {
       if (row.suffix == value) expected += row.message;

@@ -2,8 +2,11 @@
 # with, for them to source: each prints the bytes that teskaro or unteskaro
 # writes at a terminal for its keys (fred and Enter, or the mangle of FRED),
 # besides the questions it asks, and reads as many keys, with the terminal's
-# own echo off while they come.
+# own echo off while they come. Their texts are the programs' own, from
+# tests/texts.h.
 # shellcheck shell=bash
+# shellcheck source=tests/texts.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../texts.sh"
 mangle=EGFCEFEECACACACACACACACACACACACA
 
 # plain_program FILE PROMPT ECHOED SILENT REST: writes to FILE a bash script
@@ -27,7 +30,11 @@ plain_program() {
 
 # plain_programs FOLDER: writes FOLDER/plain_teskaro and FOLDER/plain_unteskaro.
 plain_programs() {
-  plain_program "$1/plain_teskaro" 'Enter NetBIOS name: ' 4 1 $' \n\nMangled : '"$mangle"$'\n'
-  plain_program "$1/plain_unteskaro" $'\nEnter the 32 characters of the mangle: ' 32 0 \
-    $'\nFRED            \nRegistered with the Server Service [20h]\n'
+  local encoder_prompt label decoder_prompt server
+  encoder_prompt=$(text kEncoderPrompt)
+  label=$(text kMangledLabel)
+  decoder_prompt=$(text kDecoderPrompt)
+  server=$(text CA)
+  plain_program "$1/plain_teskaro" "$encoder_prompt" 4 1 $' \n'"$label$mangle"$'\n'
+  plain_program "$1/plain_unteskaro" "$decoder_prompt" 32 0 $'\nFRED            '"$server"$'\n'
 }

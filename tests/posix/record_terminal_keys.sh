@@ -38,7 +38,8 @@ Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 # Terminals of one desktop session find each other through D-Bus; each run
 # gets none, so none hands its window to another.
 unset DBUS_SESSION_BUS_ADDRESS
@@ -187,8 +188,7 @@ record() {
   [ "$label" != asked ] || label="asked${answer:+ $answer}"
   window=$(xdotool search --onlyvisible --name . | tail -n 1)
   # The first marker shows that the window has the keyboard.
-  local try
-  for try in 1 2 3 4 5; do
+  for _ in 1 2 3 4 5; do
     xdotool windowfocus "$window" 2>/dev/null || true
     xdotool mousemove --window "$window" 40 40
     type_key "" 1 && break
@@ -251,7 +251,7 @@ done
 
 # The notes of the old table, where the row is still the same.
 old=$work/old
-[ -f "$table" ] && grep -v '^#' "$table" >"$old" || : >"$old"
+if [ -f "$table" ]; then grep -v '^#' "$table" >"$old" || true; else : >"$old"; fi
 {
   cat <<'HEADER'
 # What real terminal emulators send for each key, recorded by

@@ -8,6 +8,7 @@ unteskaro=$2
 command -v tmux >/dev/null || { echo "screen test: tmux is missing (Debian package tmux)" >&2; exit 1; }
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# shellcheck source=tests/texts.sh
 source "$(dirname "$0")/../texts.sh"
 # The texts as lines of the screen: without the line ends before them, and
 # as the screen keeps a line, without spaces at its end.

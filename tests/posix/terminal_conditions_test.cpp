@@ -13,12 +13,9 @@
 
 #include "cases.h"
 #include "process.h"
+#include "terminal_checks.h"
 
 namespace {
-
-void expectRestored(const TerminalJob& job) {
-  EXPECT_TRUE(sameSettings(job.settings(), job.original())) << "terminal left changed";
-}
 
 // A file of the test's own, removed at the end.
 class TempFile {
@@ -95,20 +92,29 @@ TEST(TerminalEnd, SignalsTheParentIgnoredStayIgnored) {
 // `trap '' HUP; exec teskaro` in a terminal that then goes away: the input
 // has ended, so the entry ends with it, and the program goes on to its end
 // instead of asking for keys for ever. The screen has gone too, so what it
-// writes after the hangup fails.
+// writes after the hangup fails. Also after a stop and a continue, whose
+// handlers write what they must without counting a failure of their own.
 TEST(TerminalInput, HangupWithSighupIgnoredEndsTheEntry) {
-  for (const char* program : {TESKARO_PATH, UNTESKARO_PATH}) {
-    SCOPED_TRACE(program);
-    JobOptions options;
-    options.ignored = {SIGHUP};
-    TerminalJob job(program, options);
-    ASSERT_TRUE(job.waitFor(": "));
-    job.type("AB");
-    ASSERT_TRUE(job.waitFor(": AB"));
-    job.hangUp();
-    const Finished run = job.finish();
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.exitCode, 1);
+  for (const bool stoppedFirst : {false, true}) {
+    for (const char* program : {TESKARO_PATH, UNTESKARO_PATH}) {
+      SCOPED_TRACE(std::string(program) + (stoppedFirst ? ", stopped and continued first" : ""));
+      JobOptions options;
+      options.ignored = {SIGHUP};
+      TerminalJob job(program, options);
+      ASSERT_TRUE(job.waitFor(": "));
+      job.type("AB");
+      ASSERT_TRUE(job.waitFor(": AB"));
+      if (stoppedFirst) {
+        job.sendSignal(SIGTSTP);
+        ASSERT_TRUE(job.waitStopped());
+        job.sendSignal(SIGCONT);
+        ASSERT_TRUE(job.waitForRaw(true));
+      }
+      job.hangUp();
+      const Finished run = job.finish();
+      EXPECT_EQ(run.signal, 0);
+      EXPECT_EQ(run.exitCode, 1);
+    }
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include "console/code_page_437.h"
 #include "console/pc_keyboard.h"
-#include "key_names.h"
+#include "key_name_parser.h"
 
 namespace {
 
@@ -44,20 +44,9 @@ std::optional<int> characterCode(const std::string& name) {
 }
 
 std::vector<int> codesOfKey(const std::string& name, bool numLock) {
-  std::uint8_t modifiers = 0;
-  std::string rest = name;
-  const std::pair<const char*, std::uint8_t> prefixes[] = {
-      {"Shift+", modifier::kShift}, {"Ctrl+", modifier::kCtrl}, {"Alt+", modifier::kAlt}};
-  for (bool found = true; found;) {
-    found = false;
-    for (const auto& [prefix, bit] : prefixes) {
-      if (rest.rfind(prefix, 0) == 0) {
-        modifiers |= bit;
-        rest = rest.substr(std::string(prefix).size());
-        found = true;
-      }
-    }
-  }
+  const ModifiedName parts = splitModifiers(name);
+  std::uint8_t modifiers = parts.modifiers;
+  const std::string rest(parts.key);
   if (const auto code = characterCode(rest)) return {*code};
   const KeyName* named = keyNamed(rest);
   if (named == nullptr) return {};

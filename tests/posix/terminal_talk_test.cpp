@@ -7,26 +7,16 @@
 
 #include <string>
 
+#include "terminal_bytes.h"
+
 namespace {
 
 using State = TerminalTalk::State;
 
-// The bytes of the modes, as xterm documents them.
-const std::string kPasteOn = "\x1b[?2004h";
-const std::string kPasteOff = "\x1b[?2004l";
-const std::string kKeypadOn = "\x1b=";
-const std::string kKeypadOff = "\x1b>";
-const std::string kOtherKeysOn = "\x1b[>4;2m";
-const std::string kOtherKeysOff = "\x1b[>4m";
-const std::string kKittyPush = "\x1b[>1u";
-const std::string kKittySet = "\x1b[=1;1u";
-const std::string kKittyPop = "\x1b[<u";
-const std::string kQuestions = "\x1b[>c\x1b[c";
-const std::string kPrimary = "\x1b[c";
-// The answers as xterm 379, kitty 0.26.5, foot 1.13.1 and mosh gave them.
-const std::string kXtermAnswers = "\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
-const std::string kXtermPrimary = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
-const std::string kKittyAnswers = "\x1b[>1;4000;26c\x1b[?62;c";
+using namespace bytes;
+const std::string kXtermAnswers = kXtermSecondary + kXtermPrimary;
+const std::string kKittyAnswers = kKittySecondary + kKittyPrimary;
+// The answers as foot 1.13.1 and mosh gave them.
 const std::string kFootAnswers = "\x1b[>1;011301;0c\x1b[?62;4;22c";
 const std::string kMoshAnswers = "\x1b[>1;10;0c\x1b[?62c";
 
@@ -176,6 +166,19 @@ TEST(TerminalTalk, WhatAnAnswerAdds) {
     EXPECT_EQ(talk.talk.state(), State::kAnswered);
     EXPECT_FALSE(talk.talk.answerDue());
   }
+}
+
+// The modes are asked once: answers that come again, or that nobody asked
+// for, add nothing.
+TEST(TerminalTalk, ModesAreAskedOnce) {
+  Talk asked;
+  asked.start({"xterm"});
+  EXPECT_EQ(asked.push(kXtermAnswers), kKeypadOn + kOtherKeysOn);
+  EXPECT_EQ(asked.push(kXtermAnswers + kKittyAnswers), "");
+  Talk told;
+  told.start({"st-256color"});
+  EXPECT_EQ(told.push(kXtermAnswers + "a"), "");
+  EXPECT_EQ(told.talk.state(), State::kTold);
 }
 
 // zutty sends rxvt's keypad: once it has answered, ESC O p is its 0 with

@@ -3,7 +3,6 @@
 // and is sent the UTF-8 form of each glyph that the PC screen drew.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -13,6 +12,7 @@
 #include "bios_reference.h"
 #include "cases.h"
 #include "process.h"
+#include "terminal_checks.h"
 
 namespace {
 
@@ -45,10 +45,6 @@ std::string runEnd(const std::string& text) {
 
 std::string encoderScreen(const std::string& echo, const std::string& mangle) {
   return runEnd(encoderOutput(echo, mangle));
-}
-
-void expectRestored(const TerminalJob& job) {
-  EXPECT_TRUE(sameSettings(job.settings(), job.original())) << "terminal left changed";
 }
 
 TEST(EncoderAtTerminal, PromptFirstThenEachKeyEchoedAtOnce) {
@@ -264,13 +260,11 @@ TEST(Terminal, ContinuedInTheBackgroundThenInFront) {
   ASSERT_TRUE(job.waitFor(kEncoderPrompt + "ab"));
   job.sendSignal(SIGTSTP);
   ASSERT_TRUE(job.waitStopped());
-  job.toBackground();
-  usleep(100 * 1000);
+  ASSERT_TRUE(job.toBackground());
   job.sendSignal(SIGCONT);
   ASSERT_TRUE(job.waitStopped());
   EXPECT_TRUE(job.waitForRaw(false)) << "the terminal was set from the background";
-  job.toForeground();
-  usleep(100 * 1000);
+  ASSERT_TRUE(job.toForeground());
   job.sendSignal(SIGCONT);
   ASSERT_TRUE(job.waitForRaw(true));
   job.type("c\r");
@@ -524,13 +518,11 @@ TEST(DecoderAtTerminal, BracketedPasteOfAMangle) {
 TEST(DecoderAtTerminal, EveryByteShowsAsItsGlyph) {
   for (int start = 0; start < 256; start += 16) {
     SCOPED_TRACE(start);
-    std::string mangle;
     std::string bytes;
     for (int value = start; value < start + 16; ++value) {
-      mangle += static_cast<char>('A' + (value >> 4));
-      mangle += static_cast<char>('A' + (value & 15));
       bytes += static_cast<char>(value);
     }
+    const std::string mangle = mangledBytes(bytes);
     std::string service;
     for (const ServiceRow& row : kServiceRows) {
       if (row.suffix == start + 15) service = row.message;
@@ -588,10 +580,6 @@ TEST(Output, MoreThanTheBufferBetweenTwoKeys) {
 
 namespace {
 
-void expectSettingsBack(const TerminalJob& job) {
-  EXPECT_TRUE(sameSettings(job.settings(), job.original())) << "terminal left changed";
-}
-
 // Far more output than a terminal's buffer holds, so that the program waits
 // on a terminal that reads nothing.
 constexpr int kStallingSize = 300000;
@@ -615,7 +603,7 @@ TEST(TerminalOutput, StalledNonBlockingScreenLosesNothing) {
   // Answered and typed while the program is still writing.
   ASSERT_TRUE(job.waitFor(kStart));
   job.type("k");
-  usleep(1500 * 1000);
+  ASSERT_TRUE(job.waitStalled()) << "never waited for the screen";
   const Finished run = job.finish(60000);
   EXPECT_EQ(run.exitCode, 0);
   const std::string expected = kStart + stallingScreen() + kXterm.modesOn + "k\r\n" +
@@ -623,7 +611,7 @@ TEST(TerminalOutput, StalledNonBlockingScreenLosesNothing) {
   EXPECT_EQ(run.out.size(), expected.size());
   EXPECT_TRUE(run.out == expected)
       << run.out.substr(0, 40) << "..." << run.out.substr(run.out.size() - 80);
-  expectSettingsBack(job);
+  expectRestored(job);
 }
 
 JobOptions stallingOptions() {
@@ -640,8 +628,7 @@ void stallWithModesOn(TerminalJob& job) {
   ASSERT_TRUE(job.waitFor(kStart));
   job.type("k");
   ASSERT_TRUE(job.waitFor(kXterm.modesOn + "k\r\n", 60000));
-  usleep(300 * 1000);
-  ASSERT_FALSE(job.endsUnread(0)) << "ended before the terminal stalled it";
+  ASSERT_TRUE(job.waitStalled()) << "ended before the terminal stalled it";
 }
 
 // A terminal that never reads again does not hold a program that is told to
@@ -655,26 +642,35 @@ TEST(TerminalOutput, EndingSignalWhileBlockedWriting) {
     ASSERT_TRUE(job.endsUnread(10000)) << "still running";
     const Finished run = job.finish();
     EXPECT_EQ(run.signal, signalNumber) << "exit status " << run.exitCode;
-    expectSettingsBack(job);
+    expectRestored(job);
   }
 }
 
 // A stop and a continue that come while the program waits to write, also
 // while the stop gives back modes that the terminal does not take: it goes
-// on and ends as any run does.
+// on and ends as any run does. The continue comes at once, while the stop's
+// handler waits for the terminal, or once the program has stopped; the
+// terminal stays stalled until the program waits to write again.
 TEST(TerminalOutput, StopAndContinueWhileBlockedWriting) {
-  for (int round = 0; round < 3; ++round) {
-    SCOPED_TRACE(round);
+  enum class Continue { kAtOnce, kInTheHandler, kOnceStopped };
+  for (const Continue when : {Continue::kAtOnce, Continue::kInTheHandler, Continue::kOnceStopped}) {
+    SCOPED_TRACE(static_cast<int>(when));
     TerminalJob job(LONG_OUTPUT_PATH, stallingOptions());
     ASSERT_NO_FATAL_FAILURE(stallWithModesOn(job));
     job.sendSignal(SIGTSTP);
-    usleep(round * 50 * 1000);
+    if (when == Continue::kInTheHandler) {
+      ASSERT_TRUE(job.waitTaken(SIGTSTP));
+      ASSERT_TRUE(job.waitStalled()) << "the stop gave back nothing to wait for";
+    } else if (when == Continue::kOnceStopped) {
+      ASSERT_TRUE(job.waitStopped());
+    }
     job.sendSignal(SIGCONT);
-    usleep(500 * 1000);
+    ASSERT_TRUE(job.waitTaken(SIGCONT));
+    ASSERT_TRUE(job.waitStalled()) << "did not go on writing";
     const Finished run = job.finish(60000);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.substr(run.out.size() - kXterm.ending().size()), kXterm.ending());
-    expectSettingsBack(job);
+    expectRestored(job);
   }
 }
 

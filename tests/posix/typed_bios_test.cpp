@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bios_reference.h"
-#include "key_names.h"
+#include "key_name_parser.h"
 #include "process.h"
 #include "typed_cases.h"
 
@@ -32,33 +32,24 @@ const RecordedAs kOtherKeys[] = {
     {"\u03b1", "KP_Down,KP_Down,KP_Left", "alt", true},
 };
 
-// The recorded key that a character of a case's keys stands for.
-const BiosKey* keyOfCharacter(char c) {
-  bool shifted = false;
-  const KeyName* key = keyTyping(c, shifted);
-  return key == nullptr ? nullptr : findBiosKey(key->keysym, shifted ? "shift" : "-", false);
-}
-
 const BiosKey* recordedKey(const std::string& name) {
   for (const RecordedAs& other : kOtherKeys) {
     if (name == other.name) return findBiosKey(other.key, other.modifier, other.numLock);
   }
-  // A key by its name, or by its X name as the keypad with Num Lock off.
-  if (name.size() > 1) {
-    const KeyName* key = keyNamed(name);
-    if (key == nullptr) key = keyOfKeysym(name);
-    if (key != nullptr) return findBiosKey(key->keysym, "-", false);
+  const ModifiedName split = splitModifiers(name);
+  bool shifted = false;
+  const KeyName* key = keyOfName(split.key, shifted);
+  if (key == nullptr) return nullptr;
+  // The recording holds each key plainly and with one modifier.
+  const char* modifier = shifted ? "shift" : "-";
+  if (split.modifiers == modifier::kCtrl) {
+    modifier = "ctrl";
+  } else if (split.modifiers == modifier::kAlt) {
+    modifier = "alt";
+  } else if (split.modifiers != 0) {
+    return nullptr;
   }
-  for (const char* modifier : {"Ctrl+", "Alt+"}) {
-    const std::string prefix = modifier;
-    if (name.size() == prefix.size() + 1 && name.starts_with(prefix)) {
-      const char letter = name.back();
-      if (letter < 'A' || letter > 'Z') return nullptr;
-      return findBiosKey(std::string(1, static_cast<char>(letter - 'A' + 'a')),
-                         prefix == "Ctrl+" ? "ctrl" : "alt", false);
-    }
-  }
-  return name.size() == 1 ? keyOfCharacter(name[0]) : nullptr;
+  return findBiosKey(key->keysym, modifier, false);
 }
 
 TEST(TypedKeys, AsTheBiosGivesTheirKeys) {

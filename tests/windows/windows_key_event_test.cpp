@@ -100,6 +100,7 @@ TEST(WindowsKeyEvent, OtherKeysAsThePcKeyboardHasThem) {
       {"keypad 5, Num Lock off", 0x0C, 0, 0, {0, 0x4C}},
       {"keypad Delete, Num Lock off", 0x2E, 0, 0, {0, 0x53}},
       {"Ctrl+keypad 8 with Num Lock on", 0x68, 0, kCtrl | kNumLock, {0, 0x8D}},
+      {"keypad 0 with no character: the PC's digit", 0x60, 0, kNumLock, {'0'}},
       {"keypad *", 0x6A, '*', 0, {'*'}},
       {"Ctrl+keypad *", 0x6A, 0, kCtrl, {0, 0x96}},
       {"keypad /", 0x6F, '/', kGrey, {'/'}},

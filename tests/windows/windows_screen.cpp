@@ -41,12 +41,14 @@ std::wstring row(HANDLE screen, SHORT y, SHORT width) {
   return cells;
 }
 
-bool runToEnd(std::string commandLine) {
+bool runToEnd(const std::string& commandLine) {
+  // CreateProcessA may write into the command line it is given.
+  std::string line = commandLine;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                     &startup, &process) == 0) {
+  if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                     &process) == 0) {
     return false;
   }
   WaitForSingleObject(process.hProcess, INFINITE);

@@ -17,7 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +26,7 @@
 #include <thread>
 
 #include "cases.h"
-#include "key_names.h"
+#include "key_name_parser.h"
 #include "process.h"
 #include "typed_cases.h"
 #include "wine.h"
@@ -75,21 +74,20 @@ std::string keysym(const std::string& key) {
   };
   const auto found = others.find(key);
   if (found != others.end()) return found->second;
-  if (key.size() > 1) {
-    // A key by its name, or by its X name as the keypad with Num Lock off.
-    const KeyName* named = keyNamed(key);
-    if (named == nullptr) named = keyOfKeysym(key);
-    if (named != nullptr) return named->keysym;
-  }
-  const auto lower = [](const std::string& letter) {
-    return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter[0]))));
-  };
-  if (key.rfind("Ctrl+", 0) == 0 && key.size() == 6) return "ctrl+" + lower(key.substr(5));
-  if (key.rfind("Alt+", 0) == 0 && key.size() == 5) return "alt+" + lower(key.substr(4));
-  if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0])) != 0) return key;
+  const ModifiedName split = splitModifiers(key);
   bool shifted = false;
-  const KeyName* typing = key.size() == 1 ? keyTyping(key[0], shifted) : nullptr;
-  return typing != nullptr && !shifted ? typing->keysym : "";
+  const KeyName* named = keyOfName(split.key, shifted);
+  if (named == nullptr) return "";
+  if (split.modifiers == 0 && shifted) {
+    // xdotool types a capital with Shift itself; the table has no keysyms for
+    // the other shifted characters.
+    return named->key <= PcKey::kZ ? key : "";
+  }
+  std::string words;
+  if ((split.modifiers & modifier::kShift) != 0) words += "shift+";
+  if ((split.modifiers & modifier::kCtrl) != 0) words += "ctrl+";
+  if ((split.modifiers & modifier::kAlt) != 0) words += "alt+";
+  return words + named->keysym;
 }
 
 // A child whose standard error comes back through a pipe.
@@ -110,6 +108,7 @@ Child spawn(const fs::path& dir, const std::vector<std::string>& argv) {
     close(fds[0]);
     if (chdir(dir.c_str()) != 0) _exit(127);
     std::vector<char*> words;
+    words.reserve(argv.size() + 1);
     for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
     words.push_back(nullptr);
     execvp(words[0], words.data());
@@ -271,6 +270,7 @@ class TypedKeys : public testing::Test {
     const fs::path cells = root_ / "work" / "cells.txt";
     fs::remove(cells);
     std::vector<std::string> keysyms;
+    keysyms.reserve(keys.size());
     for (const std::string& key : keys) keysyms.push_back(keysym(key));
     problem = typeInto(program == Program::kEncoder ? "screen_teskaro.bat" : "screen_unteskaro.bat",
                        keysyms);
