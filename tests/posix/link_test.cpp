@@ -14,6 +14,7 @@
 #include "cases.h"
 #include "posix/slow_link.h"
 #include "process.h"
+#include "terminal_bytes.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ TEST_P(LinkModes, KeysInTheModesFormsReachTheShellPlain) {
   SlowLink link({c.roundTripMs});
   link.start(path(Program::kDecoder));
   // modifyOtherKeys comes last of the modes the answer adds.
-  ASSERT_TRUE(link.waitForScreen("\x1b[>4;2m")) << "no modes asked of xterm";
+  ASSERT_TRUE(link.waitForScreen(bytes::kOtherKeysOn)) << "no modes asked of xterm";
   std::string shell;
   std::string output = decoderOutput(kFredMangle, "FRED" + std::string(12, ' ') + kServerLine);
   if (c.typing == Typing::kCtrlJEndsTheEntry) {

@@ -17,6 +17,7 @@
 
 #include "posix/terminal_keys.h"
 #include "process.h"
+#include "terminal_bytes.h"
 
 namespace {
 
@@ -267,21 +268,24 @@ void SlowLink::answer(const std::string& text, Clock::time_point at) {
 }
 
 void SlowLink::act(const std::string& sequence, Clock::time_point at) {
-  if (sequence == "\x1b[>c") {
-    answer(kXterm.secondary, at);
-  } else if (sequence == "\x1b[c") {
-    answer(kXterm.primary, at);
-  } else if (sequence == "\x1b[>4;2m") {
+  // The questions go out together, the secondary first.
+  static const std::string secondary =
+      bytes::kQuestions.substr(0, bytes::kQuestions.size() - bytes::kPrimary.size());
+  if (sequence == secondary) {
+    answer(bytes::kXtermSecondary, at);
+  } else if (sequence == bytes::kPrimary) {
+    answer(bytes::kXtermPrimary, at);
+  } else if (sequence == bytes::kOtherKeysOn) {
     otherKeys_ = true;
-  } else if (sequence == "\x1b[>4m") {
+  } else if (sequence == bytes::kOtherKeysOff) {
     otherKeys_ = false;
-  } else if (sequence == "\x1b=") {
+  } else if (sequence == bytes::kKeypadOn) {
     keypad_ = true;
-  } else if (sequence == "\x1b>") {
+  } else if (sequence == bytes::kKeypadOff) {
     keypad_ = false;
-  } else if (sequence == "\x1b[?2004h") {
+  } else if (sequence == bytes::kPasteOn) {
     paste_ = true;
-  } else if (sequence == "\x1b[?2004l") {
+  } else if (sequence == bytes::kPasteOff) {
     paste_ = false;
   }
 }
