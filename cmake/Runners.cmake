@@ -5,11 +5,12 @@
 # that run the programs (the test rows of the platform's platform.txt),
 # configuring says so in one line and builds the programs alone, unless
 # TESKARO_REQUIRE_TESTS asks for the tests. RUNNERS are the runners' paths
-# in the runners tree's tests/<platform>.
+# in the runners tree's tests/<platform>; SHARDED ones, whose cases mostly
+# wait, run as four tests of a quarter of their cases each, side by side.
 include(${CMAKE_CURRENT_LIST_DIR}/PlatformFile.cmake)
 
 function(teskaro_runners platform)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "RUNNERS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "RUNNERS;SHARDED")
   # The cross toolchain looks for libraries of its own target; the host's
   # GoogleTest shows by its header.
   find_file(host_gtest gtest/gtest.h PATHS /usr/include /usr/local/include NO_DEFAULT_PATH
@@ -48,5 +49,13 @@ function(teskaro_runners platform)
   foreach(runner ${arg_RUNNERS})
     get_filename_component(name ${runner} NAME)
     add_test(NAME ${platform}.${name} COMMAND ${dir}/tests/${platform}/${runner})
+  endforeach()
+  foreach(runner ${arg_SHARDED})
+    get_filename_component(name ${runner} NAME)
+    foreach(shard RANGE 3)
+      add_test(NAME ${platform}.${name}.${shard} COMMAND ${dir}/tests/${platform}/${runner})
+      set_property(TEST ${platform}.${name}.${shard} APPEND
+                   PROPERTY ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=${shard}")
+    endforeach()
   endforeach()
 endfunction()

@@ -526,3 +526,7 @@ const AnsweringTerminal kKitty = {
     bytes::kPasteOn + bytes::kKeypadOn + bytes::kKittyPush,
     bytes::kPasteOff + bytes::kKeypadOff + bytes::kKittyPop,
 };
+
+const std::vector<std::string>& testWrapper() {
+  return wrapper();
+}

@@ -174,3 +174,6 @@ struct AnsweringTerminal {
 };
 extern const AnsweringTerminal kXterm;
 extern const AnsweringTerminal kKitty;
+
+// The words TESKARO_TEST_WRAPPER puts before each program.
+const std::vector<std::string>& testWrapper();
