@@ -225,9 +225,9 @@ double afterOnce(const char* program, const std::string& text, const std::string
   double elapsed = -1.0;
   if (pid > 0) {
     std::string shown;
-    bool ended = false;
     if (readUntil(master, text, shown)) {
       const double start = now();
+      bool ended = false;
       if (write(master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size())) {
         ended = readToEnd(master, seen);
       }

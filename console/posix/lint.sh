@@ -12,17 +12,18 @@ platform_lint() {
 
   # The tests that this tree builds, the shared ones and the Windows key
   # mapping's among them; the fuzz targets, which the fuzz preset's tree
-  # builds with clang; and what the recorder and the bench build with g++
-  # on their own, with their neighbours' flags.
+  # builds with clang; and what the recorders and the bench build with g++
+  # on their own, with their neighbours' flags (the Wayland keyboard needs
+  # libwayland-dev and libxkbcommon-dev).
   local tests fuzz
   mapfile -t tests < <(listed build/lint-default tests)
   mapfile -t fuzz < <(listed build/lint-fuzz tests/fuzz)
-  tidy -p build/lint-default "${tests[@]}" tests/posix/record_terminal_keys.cpp bench/*.cpp ||
-    failed=1
+  local own=(tests/posix/record_terminal_keys.cpp tests/posix/wayland_keys.cpp bench/*.cpp)
+  tidy -p build/lint-default "${tests[@]}" "${own[@]}" || failed=1
   tidy -p build/lint-fuzz "${fuzz[@]}" || failed=1
   # cppcheck reads a failed ASSERT as a throw, and counts the descriptor
   # that ASSERT_GE(fd, 0) has just found invalid as leaked on that path.
   check_tests --library=posix --suppress=resourceLeak:tests/posix/typed_terminal_test.cpp \
-    "${tests[@]}" tests/posix/record_terminal_keys.cpp bench/*.cpp "${fuzz[@]}" tests/*.h \
+    "${tests[@]}" "${own[@]}" "${fuzz[@]}" tests/*.h \
     tests/posix/*.h tests/fuzz/*.h || failed=1
 }
