@@ -93,7 +93,8 @@ TEST(TerminalEnd, SignalsTheParentIgnoredStayIgnored) {
 // has ended, so the entry ends with it, and the program goes on to its end
 // instead of asking for keys for ever. The screen has gone too, so what it
 // writes after the hangup fails. Also after a stop and a continue, whose
-// handlers write what they must without counting a failure of their own.
+// handler writes what it must without counting a failure of its own (a stop
+// it cannot catch, which valgrind's memcheck also lets through).
 TEST(TerminalInput, HangupWithSighupIgnoredEndsTheEntry) {
   for (const bool stoppedFirst : {false, true}) {
     for (const char* program : {TESKARO_PATH, UNTESKARO_PATH}) {
@@ -105,8 +106,10 @@ TEST(TerminalInput, HangupWithSighupIgnoredEndsTheEntry) {
       job.type("AB");
       ASSERT_TRUE(job.waitFor(": AB"));
       if (stoppedFirst) {
-        job.sendSignal(SIGTSTP);
+        job.sendSignal(SIGSTOP);
         ASSERT_TRUE(job.waitStopped());
+        // As a shell puts back its own settings while the job is stopped.
+        job.setSettings(job.original());
         job.sendSignal(SIGCONT);
         ASSERT_TRUE(job.waitForRaw(true));
       }
