@@ -92,8 +92,9 @@ double runOnce(const char* program, const char* input) {
   _exit(127);
 }
 
-// Reads the master until `text` has come; false when the program ended or
-// went quiet first. `seen` ends with the text.
+// Reads the master until `text` has come, or with no text until the program
+// has closed the terminal, as a terminal takes all it is sent; false when
+// it went quiet first, or ended before the text. `seen` ends with the text.
 bool readUntil(int master, const std::string& text, std::string& seen) {
   char bytes[4096];
   for (;;) {
@@ -103,9 +104,10 @@ bool readUntil(int master, const std::string& text, std::string& seen) {
     if (polled <= 0) return false;
     const ssize_t got = read(master, bytes, sizeof bytes);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
+    // The last slave closed: the master reads EIO.
+    if (got <= 0) return text.empty();
     seen.append(bytes, static_cast<std::size_t>(got));
-    const std::size_t at = seen.find(text);
+    const std::size_t at = text.empty() ? std::string::npos : seen.find(text);
     if (at != std::string::npos) {
       seen.resize(at + text.size());
       return true;
@@ -113,21 +115,8 @@ bool readUntil(int master, const std::string& text, std::string& seen) {
   }
 }
 
-// Reads the master until the program has closed the terminal, as a terminal
-// takes all it is sent; false when it went quiet first.
 bool readToEnd(int master, std::string& seen) {
-  char bytes[4096];
-  for (;;) {
-    pollfd ready = {master, POLLIN, 0};
-    const int polled = poll(&ready, 1, giveUpMs);
-    if (polled < 0 && errno == EINTR) continue;
-    if (polled <= 0) return false;
-    const ssize_t got = read(master, bytes, sizeof bytes);
-    if (got < 0 && errno == EINTR) continue;
-    // The last slave closed: the master reads EIO.
-    if (got <= 0) return true;
-    seen.append(bytes, static_cast<std::size_t>(got));
-  }
+  return readUntil(master, "", seen);
 }
 
 bool openTerminal(int& master, int& slave) {

@@ -349,18 +349,25 @@ void onContinue(int /*signalNumber*/) {
   return poll(&input, 1, -1) >= 0 || errno == EINTR;
 }
 
+// What read gives from the keyboard, again after a signal, and once there is
+// something on a keyboard left non-blocking; 0 at the end of input, negative
+// on a failure.
+ssize_t readKeyboard(void* into, std::size_t count) {
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, into, count);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitForInput()) continue;
+    return got;
+  }
+}
+
 // A key from a pipe or a file lands here: the address of a local would have
 // every call set up the stack guard.
 std::uint8_t pipedKey = 0;
 
 bool readPipedKey() {
-  for (;;) {
-    const ssize_t got = read(STDIN_FILENO, &pipedKey, 1);
-    if (got == 1) return true;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitForInput()) continue;
-    return false;
-  }
+  return readKeyboard(&pipedKey, 1) == 1;
 }
 
 bool byteArrives(int milliseconds) {
@@ -381,24 +388,25 @@ int inboxCount = 0;
 // Keys one byte at a time, so that keys typed after the entry stay for the
 // shell; an answer's bytes as many as have come.
 bool fillInbox() {
-  const std::size_t wanted = talk.readsAhead() ? sizeof inbox : 1;
-  for (;;) {
-    const ssize_t got = read(STDIN_FILENO, inbox, wanted);
-    if (got > 0) {
-      inboxHead = 0;
-      inboxCount = static_cast<int>(got);
-      return true;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitForInput()) continue;
-    return false;
-  }
+  const ssize_t got = readKeyboard(inbox, talk.readsAhead() ? sizeof inbox : 1);
+  if (got <= 0) return false;
+  inboxHead = 0;
+  inboxCount = static_cast<int>(got);
+  return true;
 }
 
 void pushToTalk(std::uint8_t byte) {
   TalkBytes modes;
-  talk.push(byte, nowMs(), modes);
+  talk.push(byte, modes);
   writeTalk(modes);
+}
+
+// After the entry, every byte read is the talk's to sort.
+void hearInbox() {
+  while (inboxCount > 0) {
+    --inboxCount;
+    talk.hear(inbox[inboxHead++]);
+  }
 }
 
 // Out of line, so that the piped path, one call for every key, pays for none
@@ -451,17 +459,11 @@ void endTalk() {
   TalkBytes bytes;
   talk.end(nowMs(), bytes);
   writeTalk(bytes);
-  while (inboxCount > 0) {
-    --inboxCount;
-    talk.hear(inbox[inboxHead++]);
-  }
+  hearInbox();
   while (talk.answerDue()) {
     const int left = talk.waitLeftMs(nowMs());
     if (left == 0 || !byteArrives(left) || !fillInbox()) break;
-    while (inboxCount > 0) {
-      --inboxCount;
-      talk.hear(inbox[inboxHead++]);
-    }
+    hearInbox();
   }
   if (talk.shellKeyCount() > 0) hearWaiting();
   talk.giveUp();

@@ -120,7 +120,7 @@ void TerminalTalk::named(int kind, int version, TalkBytes& out) {
   if ((added & mode::kKitty) != 0) kittyPushed_ = true;
 }
 
-void TerminalTalk::push(std::uint8_t byte, long /*nowMs*/, TalkBytes& out) {
+void TerminalTalk::push(std::uint8_t byte, TalkBytes& out) {
   decoder_.push(byte);
   if (!decoder_.answerEnded()) return;
   int kind = 0;

@@ -77,7 +77,7 @@ class TerminalTalk {
 
   // A byte from the terminal during the entry, for the key decoder; an
   // answer it completes may give modes to switch on.
-  void push(std::uint8_t byte, long nowMs, TalkBytes& out);
+  void push(std::uint8_t byte, TalkBytes& out);
   // How long to wait for the rest of an unfinished sequence: longer inside
   // an answer that is due, which a slow link may have split.
   int sequenceWaitMs(long nowMs) const;

@@ -34,7 +34,7 @@ void anyBytes(FuzzedDataProvider& data) {
   for (const char byte : entry) {
     now += data.ConsumeIntegralInRange<long>(0, 100);
     TalkBytes added;
-    talk.push(static_cast<std::uint8_t>(byte), now, added);
+    talk.push(static_cast<std::uint8_t>(byte), added);
     if (talk.sequenceWaitMs(now) < kSequenceWaitMs) std::abort();
     if (data.ConsumeBool()) talk.keys().timeOut();
     while (talk.keys().hasKey()) talk.keys().takeKey();

@@ -64,7 +64,7 @@ std::uint8_t askTerminal(std::string& answer) {
     unsigned char byte = 0;
     if (read(STDIN_FILENO, &byte, 1) != 1) break;
     TalkBytes ignored;
-    talk.push(byte, 0, ignored);
+    talk.push(byte, ignored);
     while (talk.keys().hasKey()) talk.keys().takeKey();
   }
   int kind = 0;

@@ -55,7 +55,7 @@ struct Talk {
   std::string push(const std::string& bytes, std::string* keys = nullptr) {
     TalkBytes out;
     for (const char byte : bytes) {
-      talk.push(static_cast<std::uint8_t>(byte), now, out);
+      talk.push(static_cast<std::uint8_t>(byte), out);
       while (talk.keys().hasKey()) {
         const std::uint8_t key = talk.keys().takeKey();
         if (keys != nullptr) keys->push_back(static_cast<char>(key));
