@@ -42,18 +42,17 @@ std::uint8_t codePageByte(std::uint32_t codePoint) {
   return kNoCodePageCharacter;
 }
 
-int utf8Encode(std::uint16_t codePoint, char (&out)[3]) {
+int utf8Encode(std::uint32_t codePoint, char (&out)[kUtf8Longest]) {
   if (codePoint < 0x80) {
     out[0] = static_cast<char>(codePoint);
     return 1;
   }
-  if (codePoint < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (codePoint >> 6));
-    out[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
-    return 2;
+  // The lead byte's marks, and how many bytes of six bits follow it.
+  const int following = codePoint < 0x800 ? 1 : codePoint < 0x10000 ? 2 : 3;
+  constexpr unsigned char kLead[] = {0, 0xC0, 0xE0, 0xF0};
+  out[0] = static_cast<char>(kLead[following] | (codePoint >> (6 * following)));
+  for (int i = 1; i <= following; ++i) {
+    out[i] = static_cast<char>(0x80 | ((codePoint >> (6 * (following - i))) & 0x3F));
   }
-  out[0] = static_cast<char>(0xE0 | (codePoint >> 12));
-  out[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
-  return 3;
+  return following + 1;
 }

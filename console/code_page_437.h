@@ -25,5 +25,6 @@ constexpr bool screenActsOn(std::uint8_t code) {
 // the upper half: below it, a typed character is already its own byte.
 std::uint8_t codePageByte(std::uint32_t codePoint);
 
-// The UTF-8 form of a code point below 10000h, into `out`; gives its length.
-int utf8Encode(std::uint16_t codePoint, char (&out)[3]);
+// The UTF-8 form of a code point, into `out`; gives its length.
+inline constexpr int kUtf8Longest = 4;
+int utf8Encode(std::uint32_t codePoint, char (&out)[kUtf8Longest]);

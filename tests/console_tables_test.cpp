@@ -186,9 +186,34 @@ TEST(PcKeyboard, EveryPrintableCharacterHasItsKey) {
   EXPECT_FALSE(keyOfCharacter(0x1F, key, shifted));
 }
 
+std::string utf8Of(std::uint32_t codePoint) {
+  char out[kUtf8Longest];
+  return std::string(out, static_cast<std::size_t>(utf8Encode(codePoint, out)));
+}
+
 std::string utf8(std::uint8_t byte) {
-  char out[3];
-  return std::string(out, static_cast<std::size_t>(utf8Encode(kCodePage437[byte], out)));
+  return utf8Of(kCodePage437[byte]);
+}
+
+// Each length at both its ends, as RFC 3629 gives them.
+TEST(Utf8, EachLengthAtItsBounds) {
+  const struct {
+    std::uint32_t codePoint;
+    const char* bytes;
+  } rows[] = {
+      {0x01, "\x01"},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.codePoint);
+    EXPECT_EQ(utf8Of(row.codePoint), row.bytes);
+  }
 }
 
 TEST(CodePage437, WellKnownGlyphs) {

@@ -4,7 +4,8 @@ add_library(console STATIC ${PROJECT_SOURCE_DIR}/console/code_page_437.cpp
                            ${PROJECT_SOURCE_DIR}/console/print.cpp
                            ${PROJECT_SOURCE_DIR}/console/posix/key_decoder.cpp
                            ${PROJECT_SOURCE_DIR}/console/posix/key_sequences.cpp
-                           ${PROJECT_SOURCE_DIR}/console/posix/terminal_modes.cpp
+                           ${PROJECT_SOURCE_DIR}/console/posix/terminals.cpp
+                           ${PROJECT_SOURCE_DIR}/console/posix/sequence_reader.cpp
                            ${PROJECT_SOURCE_DIR}/console/posix/terminal_talk.cpp
                            ${PROJECT_SOURCE_DIR}/console/posix/posix_console.cpp)
 target_link_libraries(console PUBLIC project_options PRIVATE project_warnings)

@@ -4,16 +4,6 @@
 
 namespace {
 
-constexpr std::uint8_t kEscape = 0x1B;
-constexpr int kLargestParameter = 10000000;
-
-// Bracketed paste marks a terminal puts around pasted text: not keys.
-constexpr int kPasteStart = 200;
-constexpr int kPasteEnd = 201;
-
-// xterm's modifyOtherKeys: `ESC [ 27 ; m ; code ~`.
-constexpr int kOtherKey = 27;
-
 constexpr std::uint8_t kNoModifiers = 0;
 
 // Tab with the eighth bit set, as terminology sends Alt+Tab. Alone it is no
@@ -40,21 +30,13 @@ bool isCharacter(int code) {
   return (code < 0xE000 || code > 0xF8FF) && code < 0xF0000;
 }
 
-bool isFinal(std::uint8_t byte) {
-  return byte >= 0x40 && byte <= 0x7E;
-}
-bool isParameter(std::uint8_t byte) {
-  return byte >= 0x30 && byte <= 0x3F;
-}
-bool isIntermediate(std::uint8_t byte) {
-  return byte >= 0x20 && byte <= 0x2F;
+// Marks such as '<' or '?' and intermediate bytes: mouse reports and
+// replies, no keys.
+bool isPrivate(const Sequence& s) {
+  return s.marker != 0 || s.intermediate;
 }
 
 }  // namespace
-
-void KeyDecoder::setTerminal(const char* name) {
-  terminal_ = terminalOf(name);
-}
 
 void KeyDecoder::emit(std::uint8_t code) {
   queue_[(head_ + queued_) % kQueueSize] = code;
@@ -73,13 +55,12 @@ void KeyDecoder::emitUnknown() {
 }
 
 // The key of a known sequence, with what its modifier parameter and an
-// ESC before it add; false when no terminal sends it.
-bool KeyDecoder::emitFound(Introducer introducer, std::uint8_t final, int number,
-                           int modifierParameter) {
-  const FoundKey found = findKey(introducer, final, number, terminal_);
+// ESC before it add; false when no terminal of these traits sends it.
+bool KeyDecoder::emitFound(const Sequence& s, int number, int modifierParameter) {
+  const FoundKey found = findKey(s.introducer, s.final, number, traits_);
   if (!found.found) return false;
   auto modifiers = static_cast<std::uint8_t>(found.implied | modifiersOf(modifierParameter));
-  if (altPrefix_) modifiers |= modifier::kAlt;
+  if (s.prefixed) modifiers |= modifier::kAlt;
   emitKey(found.key, modifiers);
   return true;
 }
@@ -91,57 +72,34 @@ std::uint8_t KeyDecoder::takeKey() {
   return code;
 }
 
-void KeyDecoder::finish() {
-  state_ = State::kGround;
-  altPrefix_ = false;
-}
-
-// Broken off by a byte that belongs to no sequence: the sequence so far is a
-// key we do not know, and that byte is a key of its own.
-void KeyDecoder::breakOff(std::uint8_t byte) {
-  finish();
-  emitUnknown();
-  ground(byte);
-}
-
-bool KeyDecoder::takeSecondaryAnswer(int& kind, int& version) {
-  if (!secondaryAnswered_) return false;
-  secondaryAnswered_ = false;
-  kind = secondaryKind_;
-  version = secondaryVersion_;
-  return true;
-}
-
 void KeyDecoder::push(std::uint8_t byte) {
   answerEnded_ = false;
-  switch (state_) {
-    case State::kGround:
+  if (continuation_ > 0) {
+    utf8(byte);
+    return;
+  }
+  if (!reader_.inside() && erase_ != 0 && byte == erase_) {
+    emitKey(PcKey::kBackspace, kNoModifiers);
+    return;
+  }
+  switch (reader_.push(byte)) {
+    case SequenceReader::Step::kMore:
+      return;
+    case SequenceReader::Step::kByte:
       ground(byte);
-      break;
-    case State::kEscape:
-      escape(byte);
-      break;
-    case State::kCsi:
-      csi(byte);
-      break;
-    case State::kLinuxFunction:
-      linuxFunction(byte);
-      break;
-    case State::kSs3:
-      ss3(byte);
-      break;
-    case State::kUtf8:
-      utf8(byte);
-      break;
+      return;
+    case SequenceReader::Step::kSequence:
+      sequence(reader_.sequence());
+      return;
+    case SequenceReader::Step::kAgain:
+      cutOff(reader_.sequence());
+      push(byte);
+      return;
   }
 }
 
 void KeyDecoder::ground(std::uint8_t byte) {
-  if (erase_ != 0 && byte == erase_) {
-    emitKey(PcKey::kBackspace, kNoModifiers);
-  } else if (byte == kEscape) {
-    state_ = State::kEscape;
-  } else if (byte == 0) {
+  if (byte == 0) {
     // Ctrl+@ (Ctrl+Space on most terminals): an extended key on the PC, so a
     // lone 0 is never left without its scan code.
     emitKey(PcKey::k2, modifier::kCtrl);
@@ -150,7 +108,6 @@ void KeyDecoder::ground(std::uint8_t byte) {
   } else if (byte == kEightBitTab) {
     emitKey(PcKey::kTab, modifier::kAlt);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
-    state_ = State::kUtf8;
     continuation_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
     minimum_ = continuation_ == 3 ? 0x10000 : continuation_ == 2 ? 0x800 : 0x80;
     codePoint_ = byte & (0x3Fu >> continuation_);
@@ -160,139 +117,80 @@ void KeyDecoder::ground(std::uint8_t byte) {
   }
 }
 
-void KeyDecoder::escape(std::uint8_t byte) {
-  if (byte == '[') {
-    startCsi();
-    return;
+void KeyDecoder::sequence(const Sequence& s) {
+  switch (s.introducer) {
+    case Introducer::kEscape:
+      escapeAndByte(s);
+      break;
+    case Introducer::kCsi:
+      csi(s);
+      break;
+    case Introducer::kSs3:
+    case Introducer::kLinux:
+      if (!emitFound(s, 0, s.parameters[1])) emitUnknown();
+      break;
   }
-  if (byte == 'O') {
-    state_ = State::kSs3;
-    parameters_[1] = 0;
-    sawByte_ = false;
-    return;
-  }
-  if (altPrefix_) {
-    // ESC ESC and a third ESC: Alt+Escape, and perhaps a sequence after it.
-    // Anything else: the first was the Escape key, and the second starts over.
-    const bool third = byte == kEscape;
-    finish();
-    if (third) {
-      emitKey(PcKey::kEscape, modifier::kAlt);
-    } else {
-      emit(kEscape);
-    }
-    state_ = State::kEscape;
-    if (!third) escape(byte);
-    return;
-  }
-  if (byte == kEscape) {
-    // Alt+Escape, or Alt with a sequence after it; the wait tells Escape.
-    altPrefix_ = true;
-  } else if (emitFound(Introducer::kEscape, byte, 0, 0)) {
-    finish();  // Alt with a control key
-  } else if (byte < 0x20 || byte >= 0x7F) {
-    emit(kEscape);
-    finish();
+}
+
+// ESC and one byte. After a second ESC, the first was the Escape key.
+void KeyDecoder::escapeAndByte(const Sequence& s) {
+  if (s.prefixed) emit(kEscapeByte);
+  Sequence alone = s;
+  alone.prefixed = false;
+  const std::uint8_t byte = s.final;
+  if (emitFound(alone, 0, 0)) return;  // Alt with a control key
+  if (byte < 0x20 || byte >= 0x7F) {
+    emit(kEscapeByte);
     ground(byte);
-  } else {
-    // ESC and one character, as terminals send Alt with a key.
-    finish();
-    PcKey key = PcKey::kSpace;
-    bool shifted = false;
-    keyOfCharacter(byte, key, shifted);
-    emitKey(key, modifier::kAlt);
+    return;
   }
+  // ESC and one character, as terminals send Alt with a key.
+  PcKey key = PcKey::kSpace;
+  bool shifted = false;
+  keyOfCharacter(byte, key, shifted);
+  emitKey(key, modifier::kAlt);
 }
 
-void KeyDecoder::startCsi() {
-  state_ = State::kCsi;
-  for (int& parameter : parameters_) parameter = 0;
-  parameterIndex_ = 0;
-  subParameter_ = false;
-  private_ = false;
-  marker_ = 0;
-  sawByte_ = false;
-}
-
-void KeyDecoder::csi(std::uint8_t byte) {
-  const bool first = !sawByte_;
-  sawByte_ = true;
-  if (first && byte == '[') {
-    state_ = State::kLinuxFunction;
-  } else if (first && byte == 'O') {
-    // terminology's Alt+F1..F4 and qterminal's keypad 5: ESC [ and the SS3
-    // form after it.
-    state_ = State::kSs3;
-    parameters_[1] = 0;
-  } else if (byte >= '0' && byte <= '9') {
-    if (!subParameter_ && parameterIndex_ < kParameters &&
-        parameters_[parameterIndex_] < kLargestParameter) {
-      parameters_[parameterIndex_] = parameters_[parameterIndex_] * 10 + (byte - '0');
-    }
-  } else if (byte == ';') {
-    // Parameters past the key's code do not change the key.
-    if (parameterIndex_ < kParameters) ++parameterIndex_;
-    subParameter_ = false;
-  } else if (byte == ':') {
-    // Alternate keys and event types: the key is the same.
-    subParameter_ = true;
-  } else if (isFinal(byte) || (byte == '$' && !private_)) {
-    // rxvt ends its Shift forms with $, elsewhere an intermediate byte.
-    csiFinal(byte);
-  } else if (isParameter(byte) || isIntermediate(byte)) {
-    if (first) marker_ = byte;
-    private_ = true;
-  } else {
-    breakOff(byte);
-  }
-}
-
-void KeyDecoder::csiFinal(std::uint8_t final) {
-  const int number = parameters_[0];
-  if (!private_ && final == '~' && (number == kPasteStart || number == kPasteEnd)) {
+void KeyDecoder::csi(const Sequence& s) {
+  const int number = s.parameters[0];
+  const bool isPrivateSequence = isPrivate(s);
+  if (!isPrivateSequence && s.final == '~' && (number == kPasteStart || number == kPasteEnd)) {
     // ESC before a paste mark was the Escape key.
-    if (altPrefix_) emit(kEscape);
-    finish();
+    if (s.prefixed) emit(kEscapeByte);
     pasting_ = number == kPasteStart;
     return;
   }
-  if (final == 'c' && (marker_ == '>' || marker_ == '?')) {
+  if (s.answer()) {
     // What the terminal answered the console's questions: no key.
-    if (marker_ == '>') {
-      secondaryAnswered_ = true;
-      secondaryKind_ = number;
-      secondaryVersion_ = parameters_[1];
-    } else {
-      primaryAnswered_ = true;
-    }
     answerEnded_ = true;
-    if (altPrefix_) emit(kEscape);
-  } else if (!private_ && final == 'u') {
-    codeKey(number, parameters_[1]);
-  } else if (!private_ && final == '~' && number == kOtherKey && parameterIndex_ >= 2) {
-    codeKey(parameters_[2], parameters_[1]);
-  } else if (private_ || !emitFound(Introducer::kCsi, final, number, parameters_[1])) {
+    if (s.prefixed) emit(kEscapeByte);
+  } else if (!isPrivateSequence && s.final == 'u') {
+    codeKey(number, s.parameters[1], s.prefixed);
+  } else if (!isPrivateSequence && s.final == '~' && number == kOtherKey && s.count >= 3) {
+    codeKey(s.parameters[2], s.parameters[1], s.prefixed);
+  } else if (isPrivateSequence || !emitFound(s, number, s.parameters[1])) {
     // Mouse reports and replies are no keys we know.
     emitUnknown();
   }
-  finish();
 }
 
 // A key by its code, as CSI u and modifyOtherKeys report it: a character of
 // the PC's layout, a key from the table, or a character the PC has no key
 // for, which gives only its code page byte whatever the modifiers.
-void KeyDecoder::codeKey(int code, int modifierParameter) {
+void KeyDecoder::codeKey(int code, int modifierParameter, bool alt) {
   PcKey key = PcKey::kSpace;
   bool shifted = false;
   if (code >= 0x20 && code <= 0x7E &&
       keyOfCharacter(static_cast<std::uint8_t>(code), key, shifted)) {
     auto modifiers = modifiersOf(modifierParameter);
     if (shifted) modifiers |= modifier::kShift;
-    if (altPrefix_) modifiers |= modifier::kAlt;
+    if (alt) modifiers |= modifier::kAlt;
     emitKey(key, modifiers);
     return;
   }
-  if (emitFound(Introducer::kCsi, 'u', code, modifierParameter)) return;
+  Sequence byCode = reader_.sequence();
+  byCode.final = 'u';
+  if (emitFound(byCode, code, modifierParameter)) return;
   if (isCharacter(code)) {
     emit(codePageByte(static_cast<std::uint32_t>(code)));
   } else {
@@ -300,88 +198,59 @@ void KeyDecoder::codeKey(int code, int modifierParameter) {
   }
 }
 
-void KeyDecoder::ss3(std::uint8_t byte) {
-  // Older xterms put the modifier here, ESC O 5 P for Ctrl+F1; mlterm puts
-  // a 0 before it, ESC O 0 ; 5 q for Ctrl and the keypad's 1. The last
-  // number counts.
-  if (byte >= '0' && byte <= '9') {
-    sawByte_ = true;
-    if (parameters_[1] < kLargestParameter) parameters_[1] = parameters_[1] * 10 + (byte - '0');
-    return;
-  }
-  if (byte == ';') {
-    sawByte_ = true;
-    parameters_[1] = 0;
-    return;
-  }
-  if (!isFinal(byte)) {
-    breakOff(byte);
-    return;
-  }
-  if (!emitFound(Introducer::kSs3, byte, 0, parameters_[1])) emitUnknown();
-  finish();
-}
-
-void KeyDecoder::linuxFunction(std::uint8_t byte) {
-  if (!isFinal(byte)) {
-    breakOff(byte);
+// A sequence that a byte of no sequence broke off is a key we do not know;
+// two ESCs before a third were Alt+Escape.
+void KeyDecoder::cutOff(const Sequence& s) {
+  if (s.broken) {
+    emitUnknown();
   } else {
-    if (!emitFound(Introducer::kLinux, byte, 0, 0)) emitUnknown();
-    finish();
+    emitKey(PcKey::kEscape, modifier::kAlt);
   }
 }
 
 void KeyDecoder::utf8(std::uint8_t byte) {
   if (byte < 0x80 || byte > 0xBF) {
-    finish();
+    continuation_ = 0;
     emit(kNoCodePageCharacter);
-    ground(byte);
+    push(byte);
     return;
   }
   codePoint_ = (codePoint_ << 6) | (byte & 0x3Fu);
   if (--continuation_ > 0) return;
-  finish();
   const bool valid = codePoint_ >= minimum_ && codePoint_ <= 0x10FFFF &&
                      (codePoint_ < 0xD800 || codePoint_ > 0xDFFF);
   emit(valid ? codePageByte(codePoint_) : kNoCodePageCharacter);
 }
 
 void KeyDecoder::timeOut() {
-  const bool alt = altPrefix_;
-  const State state = state_;
-  finish();
-  switch (state) {
-    case State::kGround:
-      return;
-    case State::kEscape:
-      if (alt) {
+  if (continuation_ > 0) {
+    continuation_ = 0;
+    emit(kNoCodePageCharacter);
+    return;
+  }
+  if (!reader_.inside()) return;
+  const Sequence& s = reader_.cutOff();
+  switch (s.introducer) {
+    case Introducer::kEscape:
+      if (s.prefixed) {
         emitKey(PcKey::kEscape, modifier::kAlt);
       } else {
-        emit(kEscape);
+        emit(kEscapeByte);
       }
       break;
-    case State::kCsi:
-      // ESC [ alone is Alt+[; with more after it, an unfinished sequence.
-      if (sawByte_) {
+    case Introducer::kCsi:
+    case Introducer::kSs3:
+      // ESC [ alone is Alt+[, ESC O alone Alt+O; with more after them, an
+      // unfinished sequence.
+      if (!s.bare) {
         emitUnknown();
-      } else {
-        if (alt) emit(kEscape);
-        emitKey(PcKey::kLeftBracket, modifier::kAlt);
+        break;
       }
+      if (s.prefixed) emit(kEscapeByte);
+      emitKey(s.introducer == Introducer::kCsi ? PcKey::kLeftBracket : PcKey::kO, modifier::kAlt);
       break;
-    case State::kSs3:
-      if (!sawByte_) {
-        if (alt) emit(kEscape);
-        emitKey(PcKey::kO, modifier::kAlt);
-      } else {
-        emitUnknown();
-      }
-      break;
-    case State::kLinuxFunction:
+    case Introducer::kLinux:
       emitUnknown();
-      break;
-    case State::kUtf8:
-      emit(kNoCodePageCharacter);
       break;
   }
 }

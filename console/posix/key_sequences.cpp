@@ -10,15 +10,18 @@ constexpr Introducer kEsc = Introducer::kEscape;
 constexpr Introducer kCsi = Introducer::kCsi;
 constexpr Introducer kSs3 = Introducer::kSs3;
 constexpr Introducer kLinux = Introducer::kLinux;
-constexpr std::uint8_t kAll = terminal::kAny;
-constexpr std::uint8_t kSt = terminal::kSt;
-constexpr std::uint8_t kNotSt = terminal::kAny & ~terminal::kSt;
-// rxvt, st and mlterm send the application keypad's ESC O p..y for the
-// keypad with Num Lock off, its cursor keys; Num Lock on gives the digits
+constexpr Where kAll = {0, true};
+constexpr Where kDeleteIsP = {keys::kDeleteIsP, true};
+constexpr Where kF1IsP = {keys::kDeleteIsP, false};
+// Some terminals send the application keypad's ESC O p..y for the keypad
+// with Num Lock off, its cursor keys; Num Lock on gives the digits
 // themselves. Elsewhere (xterm without its numLock resource, the VT220)
 // those are the digits.
-constexpr std::uint8_t kCursorPad = terminal::kSt | terminal::kRxvt | terminal::kMlterm;
-constexpr std::uint8_t kDigitPad = terminal::kOther;
+constexpr Where kCursorPad = {keys::kCursorPad, true};
+constexpr Where kDigitPad = {keys::kCursorPad, false};
+// Where ESC O A..D are Ctrl with the arrows, and where they are the arrows.
+constexpr Where kCtrlArrows = {keys::kCtrlArrowsSs3, true};
+constexpr Where kPlainArrows = {keys::kCtrlArrowsSs3, false};
 // Shift turns the keypad's digits into its cursor keys, as Num Lock off does.
 constexpr std::uint8_t kNumLockOff = modifier::kShift;
 
@@ -41,10 +44,14 @@ constexpr KeySequence kSequences[] = {
     {kCsi, 'E', 0, PcKey::kPadCenter, kNone, kAll},
     // The Linux console's keypad 5 with Num Lock off.
     {kCsi, 'G', 0, PcKey::kPadCenter, kNone, kAll},
-    {kSs3, 'A', 0, PcKey::kUp, kNone, kAll},
-    {kSs3, 'B', 0, PcKey::kDown, kNone, kAll},
-    {kSs3, 'C', 0, PcKey::kRight, kNone, kAll},
-    {kSs3, 'D', 0, PcKey::kLeft, kNone, kAll},
+    {kSs3, 'A', 0, PcKey::kUp, kNone, kPlainArrows},
+    {kSs3, 'B', 0, PcKey::kDown, kNone, kPlainArrows},
+    {kSs3, 'C', 0, PcKey::kRight, kNone, kPlainArrows},
+    {kSs3, 'D', 0, PcKey::kLeft, kNone, kPlainArrows},
+    {kSs3, 'A', 0, PcKey::kUp, kCtrl, kCtrlArrows},
+    {kSs3, 'B', 0, PcKey::kDown, kCtrl, kCtrlArrows},
+    {kSs3, 'C', 0, PcKey::kRight, kCtrl, kCtrlArrows},
+    {kSs3, 'D', 0, PcKey::kLeft, kCtrl, kCtrlArrows},
     {kSs3, 'H', 0, PcKey::kHome, kNone, kAll},
     {kSs3, 'F', 0, PcKey::kEnd, kNone, kAll},
     {kSs3, 'E', 0, PcKey::kPadCenter, kNone, kAll},
@@ -65,8 +72,8 @@ constexpr KeySequence kSequences[] = {
     {kSs3, 'R', 0, PcKey::kF3, kNone, kAll},
     {kSs3, 'S', 0, PcKey::kF4, kNone, kAll},
     {kCsi, 'P', 1, PcKey::kF1, kNone, kAll},
-    {kCsi, 'P', 0, PcKey::kDelete, kNone, kSt},
-    {kCsi, 'P', 0, PcKey::kF1, kNone, kNotSt},
+    {kCsi, 'P', 0, PcKey::kDelete, kNone, kDeleteIsP},
+    {kCsi, 'P', 0, PcKey::kF1, kNone, kF1IsP},
     {kCsi, 'Q', 0, PcKey::kF2, kNone, kAll},
     {kCsi, 'R', 0, PcKey::kF3, kNone, kAll},
     {kCsi, 'S', 0, PcKey::kF4, kNone, kAll},
@@ -191,13 +198,15 @@ constexpr KeySequence kSequences[] = {
     {kCsi, 'u', 57427, PcKey::kPadCenter, kNone, kAll},
 };
 
-// A second row for the same bytes at the same terminal would never be read.
+// Two rows for the same bytes hold at different terminals only when they
+// part on one trait; otherwise the second would never be read.
 constexpr bool eachSequenceOnce() {
   for (const KeySequence& a : kSequences) {
     int rows = 0;
     for (const KeySequence& b : kSequences) {
-      if (a.introducer == b.introducer && a.final == b.final && a.number == b.number &&
-          (a.terminals & b.terminals) != 0) {
+      const bool parted =
+          a.where.trait != 0 && a.where.trait == b.where.trait && a.where.with != b.where.with;
+      if (a.introducer == b.introducer && a.final == b.final && a.number == b.number && !parted) {
         ++rows;
       }
     }
@@ -207,10 +216,11 @@ constexpr bool eachSequenceOnce() {
 }
 static_assert(eachSequenceOnce());
 
-const KeySequence* exactly(Introducer introducer, std::uint8_t final, int number, std::uint8_t at) {
+const KeySequence* exactly(Introducer introducer, std::uint8_t final, int number,
+                           std::uint8_t traits) {
   for (const KeySequence& row : kSequences) {
     if (row.introducer == introducer && row.final == final && row.number == number &&
-        (row.terminals & at) != 0) {
+        row.where.holds(traits)) {
       return &row;
     }
   }
@@ -229,36 +239,19 @@ constexpr TildeFinal kTildeFinals[] = {
     {'@', kCtrl | kShift},
 };
 
-const KeySequence* find(Introducer introducer, std::uint8_t final, int number, std::uint8_t at) {
-  const KeySequence* row = exactly(introducer, final, number, at);
+const KeySequence* find(Introducer introducer, std::uint8_t final, int number,
+                        std::uint8_t traits) {
+  const KeySequence* row = exactly(introducer, final, number, traits);
   // xterm's `ESC [ 1 ; m x`: the 1 only makes room for the modifiers.
   if (row == nullptr && number == 1 && final != '~' && final != 'u') {
-    row = exactly(introducer, final, 0, at);
+    row = exactly(introducer, final, 0, traits);
   }
   return row;
 }
 
-bool startsWith(const char* text, const char* prefix) {
-  for (; *prefix != '\0'; ++text, ++prefix) {
-    if (*text != *prefix) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-std::uint8_t terminalOf(const char* term) {
-  if (term == nullptr) return terminal::kOther;
-  // "st", "st-256color" and the like; rxvt, rxvt-unicode, mlterm and their
-  // variants.
-  if (startsWith(term, "st") && (term[2] == '\0' || term[2] == '-')) return terminal::kSt;
-  // Eterm, rxvt's descendant, sends rxvt's keypad.
-  if (startsWith(term, "rxvt") || startsWith(term, "Eterm")) return terminal::kRxvt;
-  if (startsWith(term, "mlterm")) return terminal::kMlterm;
-  return terminal::kOther;
-}
-
-FoundKey findKey(Introducer introducer, std::uint8_t final, int number, std::uint8_t at) {
+FoundKey findKey(Introducer introducer, std::uint8_t final, int number, std::uint8_t traits) {
   std::uint8_t marked = kNone;
   if (introducer == kCsi) {
     for (const TildeFinal& tilde : kTildeFinals) {
@@ -268,7 +261,7 @@ FoundKey findKey(Introducer introducer, std::uint8_t final, int number, std::uin
       }
     }
   }
-  const KeySequence* row = find(introducer, final, number, at);
+  const KeySequence* row = find(introducer, final, number, traits);
   if (row == nullptr) return {false, PcKey::kSpace, kNone};
   return {true, row->key, static_cast<std::uint8_t>(row->implied | marked)};
 }

@@ -6,34 +6,36 @@
 #include <cstdint>
 
 #include "console/pc_keyboard.h"
+#include "console/posix/sequence_reader.h"
 
-enum class Introducer : std::uint8_t {
-  kEscape,  // ESC and one byte
-  kCsi,     // ESC [
-  kSs3,     // ESC O
-  kLinux,   // ESC [ [ : the Linux console's F1..F5
+// Where terminals send the same bytes for different keys, the terminal's row
+// (console/posix/terminals.cpp) says which it means: bits, so that one
+// terminal can have several.
+namespace keys {
+// ESC O p..y and ESC O n are the keypad's cursor keys (Num Lock off), not
+// its digits.
+inline constexpr std::uint8_t kCursorPad = 1;
+// ESC [ P is Delete, not F1.
+inline constexpr std::uint8_t kDeleteIsP = 2;
+// ESC O A..D are Ctrl with the arrows, beside ESC [ A..D for the arrows.
+inline constexpr std::uint8_t kCtrlArrowsSs3 = 4;
+}  // namespace keys
+
+// Where a row holds: at every terminal (no trait), or only at those that
+// have the trait (`with`), or only at those that lack it.
+struct Where {
+  std::uint8_t trait;
+  bool with;
+  bool holds(std::uint8_t traits) const { return trait == 0 || ((traits & trait) != 0) == with; }
 };
-
-// Terminals that send, for some keys, bytes that elsewhere are another key;
-// TERM tells them. Bits, so that a row can hold at several.
-namespace terminal {
-inline constexpr std::uint8_t kOther = 1;
-inline constexpr std::uint8_t kSt = 2;
-inline constexpr std::uint8_t kRxvt = 4;
-inline constexpr std::uint8_t kMlterm = 8;
-inline constexpr std::uint8_t kAny = kOther | kSt | kRxvt | kMlterm;
-}  // namespace terminal
-
-// The terminal bit of a TERM value (nullptr: none set).
-std::uint8_t terminalOf(const char* term);
 
 struct KeySequence {
   Introducer introducer;
   std::uint8_t final;    // the byte that ends it
   std::uint16_t number;  // its first parameter, 0 when it has none; CSI u: the key's code
   PcKey key;
-  std::uint8_t implied;    // modifiers the sequence means without a modifier parameter
-  std::uint8_t terminals;  // where the row holds
+  std::uint8_t implied;  // modifiers the sequence means without a modifier parameter
+  Where where;
 };
 
 // A key found for a sequence: the PC key and the modifiers the sequence
@@ -44,7 +46,7 @@ struct FoundKey {
   std::uint8_t implied;
 };
 
-// The key of a sequence, if the terminal (a terminal bit) sends it. rxvt's
+// The key of a sequence, if a terminal of these traits sends it. rxvt's
 // `ESC [ n ~` forms ending in ^, $ or @ (Ctrl, Shift, both) are found by
 // their `~` row.
-FoundKey findKey(Introducer introducer, std::uint8_t final, int number, std::uint8_t at);
+FoundKey findKey(Introducer introducer, std::uint8_t final, int number, std::uint8_t traits);

@@ -1,12 +1,8 @@
 #include "console/posix/terminal_talk.h"
 
-namespace {
+#include "console/code_page_437.h"
 
-constexpr std::uint8_t kEscape = 0x1B;
-constexpr int kPasteStart = 200;
-constexpr int kPasteEnd = 201;
-// xterm's modifyOtherKeys form: ESC [ 27 ; modifiers ; code ~
-constexpr int kOtherKey = 27;
+namespace {
 
 void add(TalkBytes& out, const char* bytes, int count) {
   for (int i = 0; i < count && out.count < static_cast<int>(sizeof out.bytes); ++i) {
@@ -21,7 +17,7 @@ void add(TalkBytes& out, const char (&text)[N]) {
 
 // What the application keypad sends after ESC O, and the key it is without
 // that mode; 0 for none.
-std::uint8_t plainKeypad(std::uint8_t final) {
+std::uint8_t keypadWithoutMode(std::uint8_t final) {
   if (final >= 'p' && final <= 'y') return static_cast<std::uint8_t>('0' + (final - 'p'));
   switch (final) {
     case 'j':
@@ -42,35 +38,51 @@ std::uint8_t plainKeypad(std::uint8_t final) {
       return '=';
     case 'I':
       return '\t';
-    case ' ':
-      return ' ';
     default:
       return 0;
   }
 }
 
+// The modifier parameter's bits (1 plus Shift 1, Alt 2, Ctrl 4, ...).
+constexpr int kAltBit = 2;
+constexpr int kCtrlBit = 4;
+
 }  // namespace
 
 void TerminalTalk::begin(const TalkStart& start) {
-  keysGoBack_ = start.keysGoBack;
-  if (!start.screenIsKeyboard || asksNothing(start.term)) {
+  decoder_.setErase(start.erase);
+  byTerm_ = terminalOfTerm(start.term, start.insideTmux);
+  decoder_.setTraits(byTerm_ != nullptr ? byTerm_->keys : std::uint8_t{0});
+  const bool noTerm = start.term == nullptr || start.term[0] == '\0';
+  state_ = noTerm || (byTerm_ != nullptr && byTerm_->mute) ? State::kMute : State::kTold;
+}
+
+bool TerminalTalk::keysBackMatter() const {
+  if (state_ == State::kMute) return false;
+  const bool told = byTerm_ != nullptr && !byTerm_->askedAnyway;
+  return !told || (byTerm_->modes & mode::kKeyForms) != 0;
+}
+
+void TerminalTalk::settle(bool screenIsKeyboard, bool keysGoBack) {
+  if (state_ == State::kMute) return;
+  if (!screenIsKeyboard) {
     state_ = State::kMute;
     return;
   }
-  const TermModes byTerm = modesOfTerm(start.term, start.insideTmux);
-  std::uint8_t given = byTerm.known ? byTerm.modes : mode::kPaste;
+  keysGoBack_ = keysGoBack;
+  const bool told = byTerm_ != nullptr && !byTerm_->askedAnyway;
+  std::uint8_t given = told ? byTerm_->modes : mode::kPaste;
   // A key typed for the shell just after the entry may still come in a
   // mode's form; only where it can be read and put back as it would have
   // come are such modes worth having.
   if (!keysGoBack_) given = static_cast<std::uint8_t>(given & ~mode::kKeyForms);
   modes_ = given;
-  named_ = byTerm.known;
-  answers_ = byTerm.answers;
-  state_ = State::kTold;
+  answers_ = told && byTerm_->answers;
 }
 
 void TerminalTalk::ask(bool keysWaiting, long nowMs, TalkBytes& out) {
-  if (state_ != State::kTold || named_ || !keysGoBack_ || keysWaiting) return;
+  const bool told = byTerm_ != nullptr && !byTerm_->askedAnyway;
+  if (state_ != State::kTold || told || !keysGoBack_ || keysWaiting) return;
   add(out, kAttributeQueries);
   state_ = State::kAsked;
   primaryDue_ = 1;
@@ -103,37 +115,40 @@ bool TerminalTalk::secondaryAnswer(int& kind, int& version) const {
   return true;
 }
 
+void TerminalTalk::push(std::uint8_t byte, TalkBytes& out) {
+  decoder_.push(byte);
+  const Sequence* answer = decoder_.answer();
+  if (answer != nullptr) answered(*answer, out);
+}
+
+// Only the answers to the questions of the start count: one that comes
+// again, or unasked, tells nothing more.
+void TerminalTalk::answered(const Sequence& answer, TalkBytes& out) {
+  if (state_ != State::kAsked) return;
+  if (answer.marker == '>') {
+    if (!secondary_) named(answer.parameters[0], answer.parameters[1], out);
+    return;
+  }
+  answers_ = true;
+  primaryDue_ = 0;
+  state_ = State::kAnswered;
+}
+
 void TerminalTalk::named(int kind, int version, TalkBytes& out) {
   answers_ = true;
   secondary_ = true;
   kind_ = kind;
   version_ = version;
-  const std::uint8_t sends = keysOfTerminal(kind, version);
-  if (sends != 0) decoder_.setTerminalKind(sends);
+  const Terminal* row = terminalOfAnswer(kind, version);
+  if (row != nullptr) decoder_.setTraits(row->keys);
   const std::uint8_t had = modes_;
-  const auto added = static_cast<std::uint8_t>(modesOfTerminal(kind, version) & ~had);
+  const auto added = static_cast<std::uint8_t>((row != nullptr ? row->modes : mode::kPaste) & ~had);
   modes_ = static_cast<std::uint8_t>(had | added);
   if (on_ == 0 || added == 0) return;
   char bytes[kModeBytesSize];
   const int count = ::modesOn(added, false, bytes);
   add(out, bytes, count);
   if ((added & mode::kKitty) != 0) kittyPushed_ = true;
-}
-
-void TerminalTalk::push(std::uint8_t byte, TalkBytes& out) {
-  decoder_.push(byte);
-  if (!decoder_.answerEnded()) return;
-  int kind = 0;
-  int version = 0;
-  if (decoder_.takeSecondaryAnswer(kind, version) && state_ == State::kAsked) {
-    state_ = State::kNamed;
-    named(kind, version, out);
-  }
-  if (primaryDue_ > 0 && decoder_.primaryAnswered()) {
-    answers_ = true;
-    primaryDue_ = 0;
-    state_ = State::kAnswered;
-  }
 }
 
 int TerminalTalk::sequenceWaitMs(long nowMs) const {
@@ -143,12 +158,7 @@ int TerminalTalk::sequenceWaitMs(long nowMs) const {
 }
 
 bool TerminalTalk::readsAhead() const {
-  const bool inAnswer = tail_ == Tail::kCsi && (marker_ == '>' || marker_ == '?');
-  return keysGoBack_ && answerDue() && (decoder_.replying() || inAnswer);
-}
-
-bool TerminalTalk::answerDue() const {
-  return primaryDue_ > 0;
+  return keysGoBack_ && answerDue() && (decoder_.replying() || tail_.inAnswer());
 }
 
 int TerminalTalk::waitLeftMs(long nowMs) const {
@@ -165,10 +175,8 @@ void TerminalTalk::end(long nowMs, TalkBytes& out) {
     add(out, kPrimaryQuery);
     primaryDue_ = primaryDue_ + 1;
     answerBy_ = nowMs + kAnswerWaitMs;
-    state_ = State::kFenced;
-  } else if (primaryDue_ == 0) {
-    state_ = State::kOver;
   }
+  state_ = answerDue() ? State::kEnded : State::kOver;
 }
 
 void TerminalTalk::keep(std::uint8_t byte) {
@@ -176,126 +184,78 @@ void TerminalTalk::keep(std::uint8_t byte) {
 }
 
 void TerminalTalk::keepSequence() {
-  for (int i = 0; i < sequenceLength_; ++i) keep(sequence_[i]);
-  sequenceLength_ = 0;
-  tail_ = Tail::kGround;
+  for (int i = 0; i < tail_.length(); ++i) keep(tail_.bytes()[i]);
+  tail_.reset();
 }
 
 void TerminalTalk::hear(std::uint8_t byte) {
-  if (tail_ == Tail::kGround) {
-    if (byte != kEscape) {
+  switch (tail_.push(byte)) {
+    case SequenceReader::Step::kMore:
+      // Longer than any answer: the shell's, as it came.
+      if (tail_.full()) keepSequence();
+      return;
+    case SequenceReader::Step::kByte:
       keep(byte);
       return;
-    }
-    sequence_[0] = byte;
-    sequenceLength_ = 1;
-    tail_ = Tail::kEscape;
-    return;
-  }
-  if (sequenceLength_ == kSequenceSize) keepSequence();
-  if (tail_ == Tail::kGround) {
-    hear(byte);
-    return;
-  }
-  sequence_[sequenceLength_++] = byte;
-  switch (tail_) {
-    case Tail::kEscape:
-      if (byte == '[') {
-        tail_ = Tail::kCsi;
-        parameters_[0] = parameters_[1] = parameters_[2] = 0;
-        parameterCount_ = 0;
-        marker_ = 0;
-        odd_ = false;
-      } else if (byte == 'O') {
-        tail_ = Tail::kSs3;
-      } else if (byte == kEscape) {
-        // The first ESC was the Escape key or Alt; this one starts anew.
-        sequenceLength_ = 1;
-        keep(kEscape);
-      } else {
-        keepSequence();
-      }
-      break;
-    case Tail::kCsi:
-      if (byte >= '0' && byte <= '9') {
-        if (parameterCount_ == 0) parameterCount_ = 1;
-        if (parameterCount_ <= kParameters) {
-          int& parameter = parameters_[parameterCount_ - 1];
-          if (parameter < 0x110000) parameter = parameter * 10 + (byte - '0');
-        }
-      } else if (byte == ';') {
-        parameterCount_ = (parameterCount_ == 0 ? 1 : parameterCount_) + 1;
-        if (parameterCount_ > kParameters) odd_ = true;
-      } else if (byte >= '<' && byte <= '?' && sequenceLength_ == 3) {
-        marker_ = byte;
-      } else if (byte >= 0x20 && byte <= 0x3F) {
-        odd_ = true;
-      } else if (byte >= 0x40 && byte <= 0x7E) {
-        tailCsi(byte);
-      } else {
-        keepSequence();
-      }
-      break;
-    case Tail::kSs3:
-      if (byte < '0' || byte > '9') tailSs3(byte);
-      break;
-    case Tail::kGround:
-      break;
+    case SequenceReader::Step::kSequence:
+      heard(tail_.sequence());
+      return;
+    case SequenceReader::Step::kAgain:
+      keepSequence();
+      hear(byte);
+      return;
   }
 }
 
-void TerminalTalk::tailCsi(std::uint8_t final) {
-  if (final == 'c' && (marker_ == '>' || marker_ == '?')) {
-    // An answer, to the questions of the start or to the one of the end.
-    if (marker_ == '?' && primaryDue_ > 0) {
+void TerminalTalk::heard(const Sequence& s) {
+  const int* p = s.parameters;
+  const bool plain =
+      s.introducer == Introducer::kCsi && s.plain() && s.count <= Sequence::kParameters;
+  const bool pasteMark = plain && s.final == '~' && (p[0] == kPasteStart || p[0] == kPasteEnd);
+  if (s.answer() || pasteMark) {
+    // An answer, to the questions of the start or to the one of the end;
+    // the paste marks were the programs' mode, not the shell's.
+    if (s.prefixed) keep(kEscapeByte);
+    if (s.answer() && s.marker == '?' && primaryDue_ > 0) {
       primaryDue_ = primaryDue_ - 1;
       if (primaryDue_ == 0) state_ = State::kOver;
     }
-    sequenceLength_ = 0;
-    tail_ = Tail::kGround;
-    return;
-  }
-  const bool plain = marker_ == 0 && !odd_;
-  if (plain && final == '~' && (parameters_[0] == kPasteStart || parameters_[0] == kPasteEnd)) {
-    // The paste marks were the programs' mode, not the shell's.
-    sequenceLength_ = 0;
-    tail_ = Tail::kGround;
-    return;
-  }
-  if (forms_ && plain && final == 'u') {
-    plainKey(parameters_[0], parameters_[1]);
-  } else if (forms_ && plain && final == '~' && parameters_[0] == kOtherKey &&
-             parameterCount_ == 3) {
-    plainKey(parameters_[2], parameters_[1]);
+    tail_.reset();
+  } else if (forms_ && plain && s.final == 'u') {
+    plainKey(s, p[0], p[1]);
+  } else if (forms_ && plain && s.final == '~' && p[0] == kOtherKey && s.count == 3) {
+    plainKey(s, p[2], p[1]);
+  } else if (forms_ && s.introducer == Introducer::kSs3 && s.bare) {
+    plainKeypad(s);
   } else {
     keepSequence();
   }
 }
 
-void TerminalTalk::tailSs3(std::uint8_t byte) {
-  const std::uint8_t plain = sequenceLength_ == 3 ? plainKeypad(byte) : std::uint8_t{0};
-  if (!forms_ || plain == 0) {
+void TerminalTalk::plainKeypad(const Sequence& s) {
+  const std::uint8_t plain = keypadWithoutMode(s.final);
+  if (plain == 0) {
     keepSequence();
     return;
   }
-  sequenceLength_ = 0;
-  tail_ = Tail::kGround;
+  tail_.reset();
+  if (s.prefixed) keep(kEscapeByte);
   keep(plain);
 }
 
 // A key that kitty's protocol or modifyOtherKeys sent by its code, as the
 // terminal sends it without them: Ctrl makes a control code of what has one,
 // Alt is an ESC before it.
-void TerminalTalk::plainKey(int code, int modifierParameter) {
+void TerminalTalk::plainKey(const Sequence& s, int code, int modifierParameter) {
   const bool privateUse = code >= 0xE000 && code <= 0xF8FF;
   if (code <= 0 || code > 0x10FFFF || privateUse) {
     keepSequence();
     return;
   }
-  sequenceLength_ = 0;
-  tail_ = Tail::kGround;
+  tail_.reset();
+  if (s.prefixed) keep(kEscapeByte);
   const int modifiers = modifierParameter > 1 ? modifierParameter - 1 : 0;
-  if ((modifiers & 4) != 0) {
+  if ((modifiers & kCtrlBit) != 0) {
     if (code >= '@' && code <= '~') {
       code &= 0x1F;
     } else if (code == ' ') {
@@ -304,30 +264,14 @@ void TerminalTalk::plainKey(int code, int modifierParameter) {
       code = 0x7F;
     }
   }
-  if ((modifiers & 2) != 0) keep(kEscape);
-  if (code < 0x80) {
-    keep(static_cast<std::uint8_t>(code));
-    return;
-  }
-  char utf8[4];
-  int length = 0;
-  if (code < 0x800) {
-    utf8[length++] = static_cast<char>(0xC0 | (code >> 6));
-  } else {
-    if (code < 0x10000) {
-      utf8[length++] = static_cast<char>(0xE0 | (code >> 12));
-    } else {
-      utf8[length++] = static_cast<char>(0xF0 | (code >> 18));
-      utf8[length++] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    }
-    utf8[length++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  }
-  utf8[length++] = static_cast<char>(0x80 | (code & 0x3F));
+  if ((modifiers & kAltBit) != 0) keep(kEscapeByte);
+  char utf8[kUtf8Longest];
+  const int length = utf8Encode(static_cast<std::uint32_t>(code), utf8);
   for (int i = 0; i < length; ++i) keep(static_cast<std::uint8_t>(utf8[i]));
 }
 
 void TerminalTalk::giveUp() {
-  keepSequence();
+  if (tail_.inside()) keepSequence();
   primaryDue_ = 0;
   state_ = State::kOver;
 }

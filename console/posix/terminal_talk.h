@@ -1,8 +1,9 @@
-// The conversation with the terminal: whether it is asked what it is, the
-// modes it is given for the run, and what it sends once the entry is over
-// (late answers, keys typed for the shell). No input or output of its own:
-// the console hands in every byte the terminal sends, with the time, and
-// writes the bytes this gives it.
+// The conversation with the terminal, and the console's one face for every
+// byte the terminal sends: the keys they make during the entry, whether the
+// terminal is asked what it is, the modes it is given for the run, and what
+// it sends once the entry is over (late answers, keys typed for the shell).
+// No input or output of its own: the console hands in every byte the
+// terminal sends, with the time, and writes the bytes this gives it.
 //
 // Keys come first. A question is asked only where nothing the shell is owed
 // can end up behind its answer for good: not when keys were typed before the
@@ -15,16 +16,15 @@
 #include <cstdint>
 
 #include "console/posix/key_decoder.h"
-#include "console/posix/terminal_modes.h"
+#include "console/posix/sequence_reader.h"
+#include "console/posix/terminals.h"
 
-// What the console knows before it reads anything.
+// What TERM and the terminal's settings tell, before anything is read.
 struct TalkStart {
   const char* term = nullptr;  // TERM, or nullptr
   bool insideTmux = false;     // TMUX is set
-  // The screen is the keyboard's own terminal, where answers come back.
-  bool screenIsKeyboard = false;
-  // Keys read for the shell can be put back on the terminal.
-  bool keysGoBack = false;
+  // The terminal's erase character, which reads as Backspace; 0 for none.
+  std::uint8_t erase = 0;
 };
 
 // Bytes for the terminal: modes and a question.
@@ -44,28 +44,32 @@ class TerminalTalk {
  public:
   enum class State : std::uint8_t {
     kMute,      // nothing is ever written to this terminal
-    kTold,      // what it has is known without asking; nothing is due
-    kAsked,     // the questions are out, no answer has come
-    kNamed,     // the secondary answer came; the primary is due
-    kAnswered,  // the primary answer came: nothing more is due
-    kFenced,    // the modes given back and the primary asked again
+    kTold,      // what it has is known, or taken, without asking
+    kAsked,     // the questions are out, their answers are due
+    kAnswered,  // the answers of the start are in
+    kEnded,     // the entry is over: what comes is the shell's or an answer
     kOver,      // every answer in, or given up on
   };
 
-  // cppcheck-suppress uninitMemberVar ; its buffers are read only up to their counts
-  explicit TerminalTalk(std::uint8_t erase) : decoder_(erase) {}
+  // cppcheck-suppress uninitMemberVar ; its buffer is read only up to its count
+  TerminalTalk() = default;
 
-  // The keys, as the terminal's bytes give them.
-  KeyDecoder& keys() { return decoder_; }
-  const KeyDecoder& keys() const { return decoder_; }
+  // What TERM tells; where it rules the terminal out, nothing more need be
+  // known of it.
+  void begin(const TalkStart& start);
+  // Whether keys can be put back changes what the terminal is given.
+  bool keysBackMatter() const;
+  // Where the screen is: answers come on the keyboard's terminal, so
+  // nothing is written to another; and whether keys read for the shell can
+  // be put back.
+  void settle(bool screenIsKeyboard, bool keysGoBack);
+
   State state() const { return state_; }
   // The first two numbers of the secondary answer, once it has come.
   bool secondaryAnswer(int& kind, int& version) const;
   // The modes the terminal is given for the run, as far as known now.
   std::uint8_t modes() const { return modes_; }
 
-  // Decides the modes that need no question.
-  void begin(const TalkStart& start);
   // The questions, if the terminal is to be asked: not when keys were
   // already waiting at the start.
   void ask(bool keysWaiting, long nowMs, TalkBytes& out);
@@ -75,9 +79,18 @@ class TerminalTalk {
   void modesOn(TalkBytes& out);
   void modesOff(TalkBytes& out);
 
-  // A byte from the terminal during the entry, for the key decoder; an
-  // answer it completes may give modes to switch on.
+  // A byte from the terminal during the entry; an answer it completes may
+  // give modes to switch on.
   void push(std::uint8_t byte, TalkBytes& out);
+  // The keys the bytes make, as the PC gives them.
+  bool hasKey() const { return decoder_.hasKey(); }
+  std::uint8_t takeKey() { return decoder_.takeKey(); }
+  // The bytes so far do not yet make a whole key.
+  bool waiting() const { return decoder_.waiting(); }
+  // Nothing more came within the wait.
+  void timeOut() { decoder_.timeOut(); }
+  // Inside a paste.
+  bool pasting() const { return decoder_.pasting(); }
   // How long to wait for the rest of an unfinished sequence: longer inside
   // an answer that is due, which a slow link may have split.
   int sequenceWaitMs(long nowMs) const;
@@ -89,7 +102,7 @@ class TerminalTalk {
   // behind them where keys may have come in the modes' forms.
   void end(long nowMs, TalkBytes& out);
   // An answer is still due, and how long it may still take.
-  bool answerDue() const;
+  bool answerDue() const { return primaryDue_ > 0; }
   int waitLeftMs(long nowMs) const;
   // A byte from the terminal after the end: answers are dropped; everything
   // else is the shell's, in the form it would have come without the modes.
@@ -100,24 +113,25 @@ class TerminalTalk {
   int shellKeyCount() const { return shellCount_; }
 
  private:
-  enum class Tail : std::uint8_t { kGround, kEscape, kCsi, kSs3 };
-
+  void answered(const Sequence& answer, TalkBytes& out);
   void named(int kind, int version, TalkBytes& out);
-  void tailCsi(std::uint8_t final);
-  void tailSs3(std::uint8_t byte);
-  void plainKey(int code, int modifierParameter);
+  void heard(const Sequence& s);
+  void plainKeypad(const Sequence& s);
+  void plainKey(const Sequence& s, int code, int modifierParameter);
   void keep(std::uint8_t byte);
   void keepSequence();
+  void dropSequence();
 
   KeyDecoder decoder_;
   State state_ = State::kMute;
+  const Terminal* byTerm_ = nullptr;
   bool keysGoBack_ = false;
-  bool named_ = false;    // TERM told what it has
   bool answers_ = false;  // known to answer the primary attributes
   long answerBy_ = 0;
   bool secondary_ = false;
   int kind_ = 0;
   int version_ = 0;
+  // The primary answers due: the start's, and the one behind the modes.
   int primaryDue_ = 0;
   // Read by the signal handlers.
   volatile std::uint8_t modes_ = 0;
@@ -128,21 +142,10 @@ class TerminalTalk {
 
   // After the end.
   bool forms_ = false;  // keys may come in the modes' forms
-  Tail tail_ = Tail::kGround;
-  // Long enough for any answer: the primary lists every feature. Neither
-  // buffer is cleared, since no byte of one is read before it is written
-  // (up to sequenceLength_ and shellCount_): clearing them was most of what
-  // the console's start-up code did, before even a piped run began.
-  static constexpr int kSequenceSize = 128;
-  std::uint8_t sequence_[kSequenceSize];
-  int sequenceLength_ = 0;
-  static constexpr int kParameters = 3;
-  int parameters_[kParameters] = {};
-  int parameterCount_ = 0;
-  std::uint8_t marker_ = 0;
-  bool odd_ = false;  // a sub-parameter or an intermediate: kept as it came
+  SequenceReader tail_;
   // Keys typed for the shell that had to be read: the terminal's own input
-  // queue holds no more than this.
+  // queue holds no more than this. Not cleared, since no byte of it is read
+  // before it is written.
   static constexpr int kShellSize = 4096;
   unsigned char shell_[kShellSize];
   int shellCount_ = 0;

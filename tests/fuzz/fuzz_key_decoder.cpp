@@ -97,7 +97,7 @@ void takeAll(KeyDecoder& decoder, std::vector<int>& keys) {
 
 void anyBytes(FuzzedDataProvider& input) {
   KeyDecoder decoder(input.ConsumeIntegral<std::uint8_t>());
-  decoder.setTerminal(input.ConsumeBool() ? "st-256color" : "xterm");
+  decoder.setTraits(input.ConsumeIntegral<std::uint8_t>());
   std::vector<int> keys;
   std::size_t pushed = 0;
   while (input.remaining_bytes() > 0) {

@@ -11,21 +11,24 @@
 
 namespace {
 
-const char* const kTerms[] = {nullptr, "xterm", "xterm-kitty", "foot", "Eterm", "dumb", "screen"};
+const char* const kTerms[] = {nullptr, "xterm",  "xterm-kitty", "foot", "Eterm",
+                              "dumb",  "screen", "putty",       "rxvt"};
 const char* const kAnswers[] = {
     "\x1b[>41;379;0c",  "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
     "\x1b[>1;4000;26c", "\x1b[?62;c",
     "\x1b[>64;0;0c",    "\x1b[?1;2c",
+    "\x1b[>0;136;0c",
 };
 
 void anyBytes(FuzzedDataProvider& data) {
   TalkStart start;
   start.term = data.PickValueInArray(kTerms);
   start.insideTmux = data.ConsumeBool();
-  start.screenIsKeyboard = data.ConsumeBool();
-  start.keysGoBack = data.ConsumeBool();
-  TerminalTalk talk(0x7F);
+  start.erase = 0x7F;
+  TerminalTalk talk;
   talk.begin(start);
+  const bool screenIsKeyboard = data.ConsumeBool();
+  talk.settle(screenIsKeyboard, data.ConsumeBool());
   long now = 0;
   TalkBytes out;
   talk.modesOn(out);
@@ -36,8 +39,8 @@ void anyBytes(FuzzedDataProvider& data) {
     TalkBytes added;
     talk.push(static_cast<std::uint8_t>(byte), added);
     if (talk.sequenceWaitMs(now) < kSequenceWaitMs) std::abort();
-    if (data.ConsumeBool()) talk.keys().timeOut();
-    while (talk.keys().hasKey()) talk.keys().takeKey();
+    if (data.ConsumeBool()) talk.timeOut();
+    while (talk.hasKey()) talk.takeKey();
   }
   TalkBytes end;
   talk.end(now, end);
@@ -52,10 +55,10 @@ void anyBytes(FuzzedDataProvider& data) {
 void textAmidAnswers(FuzzedDataProvider& data) {
   TalkStart start;
   start.term = "xterm";
-  start.screenIsKeyboard = true;
-  start.keysGoBack = true;
-  TerminalTalk talk(0x7F);
+  start.erase = 0x7F;
+  TerminalTalk talk;
   talk.begin(start);
+  talk.settle(true, true);
   TalkBytes out;
   talk.modesOn(out);
   talk.ask(false, 0, out);

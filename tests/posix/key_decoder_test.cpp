@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "console/posix/terminals.h"
+
 namespace {
 
 // Stands for "nothing more arrived within the wait" in an input row.
@@ -15,7 +17,9 @@ constexpr int kErase = 127;
 std::vector<int> decode(const std::vector<int>& input, std::uint8_t erase = kErase,
                         const char* term = "xterm") {
   KeyDecoder decoder(erase);
-  decoder.setTerminal(term);
+  // As the console does with the row that TERM names.
+  const Terminal* named = terminalOfTerm(term, false);
+  decoder.setTraits(named != nullptr ? named->keys : std::uint8_t{0});
   std::vector<int> keys;
   auto take = [&] {
     while (decoder.hasKey()) keys.push_back(decoder.takeKey());
@@ -235,22 +239,19 @@ TEST(KeyDecoder, TerminalAnswersAreNoKeys) {
       {"a private reply of another kind is still an unknown key", bytes("\x1b[?1;2$y"), {0, 0xFF}},
   });
   KeyDecoder decoder(kErase);
-  int kind = -1;
-  int version = -1;
-  EXPECT_FALSE(decoder.takeSecondaryAnswer(kind, version));
   for (int byte : bytes("\x1b[>1;4000;26")) decoder.push(static_cast<std::uint8_t>(byte));
-  EXPECT_FALSE(decoder.answerEnded());
+  EXPECT_EQ(decoder.answer(), nullptr);
   decoder.push('c');
-  EXPECT_TRUE(decoder.answerEnded());
-  EXPECT_FALSE(decoder.primaryAnswered());
-  ASSERT_TRUE(decoder.takeSecondaryAnswer(kind, version));
-  EXPECT_EQ(kind, 1);
-  EXPECT_EQ(version, 4000);
-  EXPECT_FALSE(decoder.takeSecondaryAnswer(kind, version)) << "taken once";
+  const Sequence* secondary = decoder.answer();
+  ASSERT_NE(secondary, nullptr);
+  EXPECT_EQ(secondary->marker, '>');
+  EXPECT_EQ(secondary->parameters[0], 1);
+  EXPECT_EQ(secondary->parameters[1], 4000);
   for (int byte : bytes("\x1b[?62;c")) decoder.push(static_cast<std::uint8_t>(byte));
-  EXPECT_TRUE(decoder.primaryAnswered());
+  ASSERT_NE(decoder.answer(), nullptr);
+  EXPECT_EQ(decoder.answer()->marker, '?');
   decoder.push('x');
-  EXPECT_FALSE(decoder.answerEnded());
+  EXPECT_EQ(decoder.answer(), nullptr);
   EXPECT_FALSE(decoder.hasKey() && decoder.takeKey() != 'x');
 }
 
@@ -275,6 +276,23 @@ TEST(KeyDecoder, StFormsByTerm) {
   check({{"ESC [ P, no TERM: F1", bytes("\x1b[P"), {0, 0x3B}}}, nullptr);
   check({{"stterm is not st's TERM", bytes("\x1b[P"), {0, 0x3B}}}, "stterm");
   check({{"Ctrl+Insert anywhere", bytes("\x1b[L"), {0, 0x92}}}, "xterm");
+}
+
+// PuTTY sends Ctrl with the arrows as SS3, beside CSI for the arrows
+// alone; elsewhere SS3 is the arrows in the application cursor mode.
+TEST(KeyDecoder, PuttyCtrlArrowsByTerm) {
+  check(
+      {
+          {"Ctrl+Up", bytes("\x1bOA"), {0, 0x8D}},
+          {"Ctrl+Down", bytes("\x1bOB"), {0, 0x91}},
+          {"Ctrl+Right", bytes("\x1bOC"), {0, 0x74}},
+          {"Ctrl+Left", bytes("\x1bOD"), {0, 0x73}},
+          {"Alt+Ctrl+Up", bytes("\x1b\x1bOA"), {0, 0x98}},
+          {"Up", bytes("\x1b[A"), {0, 0x48}},
+          {"Left", bytes("\x1b[D"), {0, 0x4B}},
+      },
+      "putty-256color");
+  check({{"SS3 Up elsewhere: Up", bytes("\x1bOA"), {0, 0x48}}}, "xterm");
 }
 
 // Keys a terminal reports only when asked: kitty's keyboard protocol (CSI u,

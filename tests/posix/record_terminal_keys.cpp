@@ -49,13 +49,12 @@ void writeString(int fd, const char* text) {
 // read for at most a second: the modes the programs then ask of it, and
 // its secondary attributes as "kind;version" ("" when it gave none).
 std::uint8_t askTerminal(std::string& answer) {
-  TerminalTalk talk(0);
+  TerminalTalk talk;
   TalkStart start;
   start.term = std::getenv("TERM");
   start.insideTmux = std::getenv("TMUX") != nullptr;
-  start.screenIsKeyboard = true;
-  start.keysGoBack = true;
   talk.begin(start);
+  talk.settle(true, true);
   TalkBytes bytes;
   talk.ask(false, 0, bytes);
   writeBytes(bytes.bytes, bytes.count);
@@ -65,7 +64,7 @@ std::uint8_t askTerminal(std::string& answer) {
     if (read(STDIN_FILENO, &byte, 1) != 1) break;
     TalkBytes ignored;
     talk.push(byte, ignored);
-    while (talk.keys().hasKey()) talk.keys().takeKey();
+    while (talk.hasKey()) talk.takeKey();
   }
   int kind = 0;
   int version = 0;

@@ -5,20 +5,35 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <map>
+#include <utility>
 
 #include "console/posix/key_decoder.h"
-#include "console/posix/terminal_modes.h"
+#include "console/posix/terminals.h"
 
 namespace {
 
-// The key typed alone, with a pause after it.
-std::vector<int> decode(const RecordedKey& row) {
+// What each terminal answered when it was asked: the same as it starts,
+// where the programs ask it too.
+std::map<std::string, std::pair<int, int>> answers(const std::vector<RecordedKey>& rows) {
+  std::map<std::string, std::pair<int, int>> answered;
+  for (const RecordedKey& row : rows) {
+    if (row.answerKind >= 0) answered[row.terminal] = {row.answerKind, row.answerVersion};
+  }
+  return answered;
+}
+
+// The key typed alone, with a pause after it, at a terminal that answered
+// `answer` (kind -1: none).
+std::vector<int> decode(const RecordedKey& row, std::pair<int, int> answer) {
   KeyDecoder decoder(row.erase);
-  decoder.setTerminal(row.term.c_str());
-  // As the console does once the terminal has said what it is.
-  const std::uint8_t kind = keysOfTerminal(row.answerKind, row.answerVersion);
-  if (kind != 0) decoder.setTerminalKind(kind);
+  // As the console does with the row that TERM names, and with the one of
+  // the answer once the terminal has said what it is.
+  const Terminal* named = terminalOfTerm(row.term.c_str(), false);
+  decoder.setTraits(named != nullptr ? named->keys : std::uint8_t{0});
+  const bool asked = named == nullptr || named->askedAnyway;
+  const Terminal* answered = terminalOfAnswer(answer.first, answer.second);
+  if (asked && answered != nullptr) decoder.setTraits(answered->keys);
   std::vector<int> keys;
   for (const char c : row.bytes) {
     decoder.push(static_cast<std::uint8_t>(c));
@@ -32,12 +47,14 @@ std::vector<int> decode(const RecordedKey& row) {
 TEST(TerminalKeys, EveryRecordedKeyReadsAsThePcGivesIt) {
   const std::vector<RecordedKey> rows = recordedKeys();
   ASSERT_FALSE(rows.empty());
+  const auto answered = answers(rows);
   for (const RecordedKey& row : rows) {
     SCOPED_TRACE(row.describe());
     const auto expected = pcCodesFor(row);
     if (!expected) continue;
     EXPECT_FALSE(expected->empty()) << "no such key";
-    EXPECT_EQ(decode(row), *expected);
+    const auto found = answered.find(row.terminal);
+    EXPECT_EQ(decode(row, found != answered.end() ? found->second : std::pair{-1, -1}), *expected);
   }
 }
 

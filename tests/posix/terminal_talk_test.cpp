@@ -35,7 +35,7 @@ struct Setting {
 };
 
 struct Talk {
-  TerminalTalk talk{0x7F};
+  TerminalTalk talk;
   long now = 0;
 
   // What goes out before the prompt: the modes, then any question.
@@ -43,9 +43,9 @@ struct Talk {
     TalkStart start;
     start.term = setting.term;
     start.insideTmux = setting.insideTmux;
-    start.screenIsKeyboard = setting.screenIsKeyboard;
-    start.keysGoBack = setting.keysGoBack;
+    start.erase = 0x7F;
     talk.begin(start);
+    talk.settle(setting.screenIsKeyboard, setting.keysGoBack);
     TalkBytes bytes;
     talk.modesOn(bytes);
     talk.ask(setting.keysWaiting, now, bytes);
@@ -56,8 +56,8 @@ struct Talk {
     TalkBytes out;
     for (const char byte : bytes) {
       talk.push(static_cast<std::uint8_t>(byte), out);
-      while (talk.keys().hasKey()) {
-        const std::uint8_t key = talk.keys().takeKey();
+      while (talk.hasKey()) {
+        const std::uint8_t key = talk.takeKey();
         if (keys != nullptr) keys->push_back(static_cast<char>(key));
       }
     }

@@ -183,11 +183,14 @@ TEST(Terminal, RestoredWhenEndedBySignal) {
         const Finished run = job.finish();
         EXPECT_EQ(run.signal, signalNumber);
         expectRestored(job);
-        // The modes asked for once the terminal answered are given back as well.
+        // The modes asked for once the terminal answered are given back as
+        // well, as at a normal end: the question behind them, whose answer
+        // the program reads, so that the shell does not get it.
         EXPECT_EQ(run.out.rfind(terminal->start, 0), 0u) << run.out;
-        ASSERT_GE(run.out.size(), terminal->modesOff.size());
-        EXPECT_EQ(run.out.substr(run.out.size() - terminal->modesOff.size()), terminal->modesOff)
-            << run.out;
+        const std::string ending = terminal->ending();
+        ASSERT_GE(run.out.size(), ending.size());
+        EXPECT_EQ(run.out.substr(run.out.size() - ending.size()), ending) << run.out;
+        EXPECT_EQ(job.leftover(), "") << "an answer reached the shell";
       }
     }
   }

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "console/posix/terminal_modes.h"
+#include "console/posix/terminals.h"
 #include "posix/terminal_keys.h"
 #include "process.h"
 #include "typed_cases.h"
@@ -101,6 +101,17 @@ void fillUp(TypedRun& run) {
   while (run.echo.size() < kMangleLetters) add(run, "C", "C", {'C'});
 }
 
+// Keys of a terminal that read by what it answered, which a file for a
+// screen never asks: the decoder's replay holds them.
+bool readsByAnswer(const std::vector<RecordedKey>& rows, const RecordedKey& row) {
+  for (const RecordedKey& other : rows) {
+    if (other.terminal != row.terminal || other.answerKind < 0) continue;
+    const Terminal* answered = terminalOfAnswer(other.answerKind, other.answerVersion);
+    if (answered != nullptr && answered->keys != 0) return true;
+  }
+  return false;
+}
+
 // Every key one terminal sent in one mode that begins with ESC, the keys
 // whose reading the terminal decides, packed into runs of 32 codes. None
 // holds a line feed, which would end the entry, nor the erase character of a
@@ -109,9 +120,7 @@ std::vector<TypedRun> runsOf(const std::vector<RecordedKey>& rows, const Recorde
   std::vector<TypedRun> runs(1);
   for (const RecordedKey& row : rows) {
     if (row.terminal != first.terminal || row.state != first.state) continue;
-    // Keys that read by what the terminal answered, which a file for a
-    // screen never asks: the decoder's replay holds them.
-    if (keysOfTerminal(row.answerKind, row.answerVersion) != 0) continue;
+    if (readsByAnswer(rows, row)) continue;
     const auto pc = pcCodesFor(row);
     if (!pc || row.bytes[0] != '\x1b' || std::count(pc->begin(), pc->end(), 10) > 0) continue;
     if (row.erase != 0x7F && row.bytes.find(static_cast<char>(row.erase)) != std::string::npos) {
