@@ -10,10 +10,10 @@
 # Usage: tests/posix/record_terminal_keys.sh [TABLE] [TERMINAL...]
 # TABLE defaults to tests/posix/terminal_keys.txt. Notes in its last column are
 # kept for every row whose bytes have not changed. Needs xvfb, xdotool,
-# xfonts-base (the fonts of zutty and Eterm) and
+# xfonts-base (the fonts of zutty, Eterm and pterm) and
 # the terminals (Debian: xterm rxvt-unicode stterm kitty alacritty
-# lxterminal konsole mlterm tmux screen zutty qterminal eterm foot sway
-# libwayland-dev libxkbcommon-dev).
+# lxterminal konsole mlterm tmux screen zutty qterminal eterm putty foot
+# sway libwayland-dev libxkbcommon-dev).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 table=${1:-tests/posix/terminal_keys.txt}
@@ -82,6 +82,7 @@ terminals=(
   "qterminal|qterminal|qterminal -e RUN"
   "Eterm|Eterm|Eterm -e RUN"
   "terminology|terminology|terminology -e RUN|293 220|Alt+Home=Escape"
+  "pterm (PuTTY)|pterm|pterm -e RUN"
   "foot|foot|foot RUN|||wayland"
   "foot, TERM=xterm-256color|foot|foot --term=xterm-256color RUN|||wayland"
 )
@@ -213,22 +214,31 @@ record() {
     type_key "" 1 && break
     [ -n "$wayland" ] || window=$(xdotool search --onlyvisible --name . | tail -n 1)
   done
-  local list=() lock=() key count=0
+  # marks: the markers come so far; chunk: the one that ends with a key's.
+  local list=() lock=() chunk=() lock_chunks=() key marks=1
   set_num_lock off
   while read -r key; do list+=("$key"); lock+=(off); done < <(keys; keypad)
   while read -r key; do list+=("$key"); lock+=(on); done < <(with_num_lock)
-  local i lost=0 running=0
+  local i running=0
   for i in "${!list[@]}"; do
-    set_num_lock "${lock[$i]}"
-    count=$((i + 2 - lost))
-    if [ "$running" -ge 3 ] || ! type_key "${list[$i]}" "$count"; then
+    if [ "${lock[$i]}" != "$num_lock" ]; then
+      set_num_lock "${lock[$i]}"
+      # Num Lock itself sends bytes in some application keypads (PuTTY's
+      # ESC O P): a marker of its own keeps them out of the next key's row.
+      if [ "$running" -lt 3 ] && type_key "" $((marks + 1)); then
+        marks=$((marks + 1))
+        lock_chunks+=($((marks - 1)))
+      fi
+    fi
+    if [ "$running" -ge 3 ] || ! type_key "${list[$i]}" $((marks + 1)); then
       # A key the terminal kept, marker and all; after three in a row it
       # takes no more keys at all.
       [ "$running" -ge 3 ] || echo "record: $name: no marker after ${list[$i]}" >&2
-      lost=$((lost + 1))
       running=$((running + 1))
       list[i]="!${list[$i]}"
     else
+      marks=$((marks + 1))
+      chunk[i]=$((marks - 1))
       running=0
     fi
   done
@@ -245,13 +255,14 @@ record() {
   mapfile -t hexes < <(od -An -v -tx1 "$work/out" |
     awk '{ for (i = 1; i <= NF; ++i) if ($i == "60") { print chunk; chunk = "" }
            else chunk = chunk == "" ? $i : chunk " " $i }')
-  local j=1
+  for i in "${lock_chunks[@]}"; do
+    [ -z "${hexes[$i]:-}" ] || echo "record: $name ($label): Num Lock sent ${hexes[$i]}" >&2
+  done
   for i in "${!list[@]}"; do
     [[ ${list[$i]} == !* ]] && continue
-    local bytes=${hexes[$j]:-}
+    local bytes=${hexes[${chunk[$i]}]:-}
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$term" "$erase" "$label" "${lock[$i]}" \
       "${list[$i]}" "${bytes:--}"
-    j=$((j + 1))
   done >>"$work/table"
 }
 

@@ -18,10 +18,10 @@
 # that holds them (WIDTHxHEIGHT+X+Y); the screenshots of each differing pair
 # stay in a folder that the last line names, and the exit status is 1.
 # Needs xvfb, xdotool, x11-apps (xwd), x11-utils (xdpyinfo), xfonts-base
-# (the fonts of zutty and Eterm), imagemagick, and
+# (the fonts of zutty, Eterm and pterm), imagemagick, and
 # the terminals (Debian: xterm rxvt-unicode stterm kitty zutty qterminal eterm
-# konsole alacritty mlterm lxterminal tmux screen terminology twm foot sway
-# grim libwayland-dev libxkbcommon-dev).
+# konsole alacritty mlterm lxterminal tmux screen terminology twm putty foot
+# sway grim libwayland-dev libxkbcommon-dev).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 only=("$@")
@@ -107,6 +107,7 @@ terminals=(
   "tmux|xterm tmux|xterm -e tmux -L $session -f /dev/null new-session RUN \\; set status-right ''|"
   "screen|xterm screen|xterm -e screen -S $session -c /dev/null RUN|"
   "terminology|terminology twm|terminology -e RUN|twm|293 220"
+  "pterm|pterm|pterm -e RUN|"
   "foot|foot sway grim|foot RUN|sway|"
   "foot-xterm|foot sway grim|foot --term=xterm-256color RUN|sway|"
 )
