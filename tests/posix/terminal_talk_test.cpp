@@ -118,6 +118,8 @@ TEST(TerminalTalk, WhatTheStartWrites) {
       {"alacritty", {"alacritty"}, kPasteOn + kKeypadOn, State::kTold},
       {"mlterm", {"mlterm"}, kPasteOn + kKeypadOn + kOtherKeysOn + kKittyPush, State::kTold},
       {"stterm is not st", {"stterm-256color"}, kPasteOn + kQuestions, State::kAsked},
+      {"PuTTY", {"putty-256color"}, kPasteOn, State::kTold},
+      {"rxvt: its keys by TERM, its modes asked", {"rxvt"}, kPasteOn + kQuestions, State::kAsked},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -152,6 +154,9 @@ TEST(TerminalTalk, WhatAnAnswerAdds) {
       {"GNU screen 4.9", "\x1b[>83;40900;0c\x1b[?1;2c", kKeypadOn},
       {"tmux 3.3a", "\x1b[>84;0;0c\x1b[?1;2c", kKeypadOn + kOtherKeysOn},
       {"rxvt-unicode 9.30", "\x1b[>85;95;0c\x1b[?1;2c", kKeypadOn},
+      {"PuTTY 0.78, whose keypad mode sends F1..F4", "\x1b[>0;136;0c\x1b[?6c", ""},
+      {"kitty's kind, another version", "\x1b[>1;4001;0c\x1b[?62;c", ""},
+      {"kind 0, a version no terminal typed into gave", "\x1b[>0;10;1c\x1b[?61;6;7c", ""},
       {"mosh", kMoshAnswers, ""},
       {"no table's", "\x1b[>77;1;0c\x1b[?62c", ""},
       {"the primary alone", "\x1b[?1;2c", ""},
@@ -194,6 +199,12 @@ TEST(TerminalTalk, AnAnswerTellsTheKeys) {
   keys.clear();
   zutty.push("\x1b[>64;0;0c\x1b[?1;2c\x1bOp", &keys);
   EXPECT_EQ(keys, std::string("\0R", 2));
+  // PuTTY's Ctrl+Up is SS3's A, once it has answered.
+  Talk putty;
+  putty.start({"xterm"});
+  keys.clear();
+  putty.push("\x1b[>0;136;0c\x1b[?6c\x1bOA\x1b[A", &keys);
+  EXPECT_EQ(keys, std::string("\0\x8D\0H", 4));
 }
 
 // The end gives every mode back; where keys may have come in a mode's form
@@ -277,6 +288,9 @@ TEST(TerminalTalk, KeysInTheModesFormsGoBackPlain) {
       {"Ctrl+J, modifyOtherKeys", "\x1b[27;5;106~", "\n"},
       {"Ctrl+J, kitty", "\x1b[106;5u", "\n"},
       {"Ctrl+Shift+A, modifyOtherKeys", "\x1b[27;6;65~", "\x01"},
+      {"Shift+A, modifyOtherKeys: Shift is no Ctrl", "\x1b[27;2;65~", "A"},
+      {"Shift+Space, kitty", "\x1b[32;2u", " "},
+      {"more than three parameters, as it comes", "\x1b[27;5;65;1~", "\x1b[27;5;65;1~"},
       {"Ctrl+Space", "\x1b[32;5u", std::string(1, '\0')},
       {"Ctrl+?", "\x1b[27;5;63~", "\x7f"},
       {"Escape, kitty", "\x1b[27u", "\x1b"},
@@ -288,6 +302,11 @@ TEST(TerminalTalk, KeysInTheModesFormsGoBackPlain) {
       {"Alt+é", "\x1b[233;3u", "\x1b\xc3\xa9"},
       {"Ctrl+€", "\x1b[8364;5u", "\xe2\x82\xac"},
       {"U+1F600", "\x1b[128512u", "\xf0\x9f\x98\x80"},
+      {"U+0800, three bytes", "\x1b[2048u", "\xe0\xa0\x80"},
+      {"U+10FFFF, the last code point", "\x1b[1114111u", "\xf4\x8f\xbf\xbf"},
+      {"past the last code point, as it comes", "\x1b[1114112u", "\x1b[1114112u"},
+      {"U+F8FF, private use, as it comes", "\x1b[63743u", "\x1b[63743u"},
+      {"U+F900, a character again", "\x1b[63744u", "\xef\xa4\x80"},
       {"KP_Enter", "\x1bOM", "\r"},
       {"KP_0 and KP_9", "\x1bOp\x1bOy", "09"},
       {"KP operators", "\x1bOj\x1bOk\x1bOl\x1bOm\x1bOn\x1bOo", "*+,-./"},
@@ -313,6 +332,24 @@ TEST(TerminalTalk, KeysInTheModesFormsGoBackPlain) {
     talk.talk.giveUp();
     EXPECT_EQ(talk.shell(), row.shell);
   }
+}
+
+// The shell's keys are kept up to the size of the terminal's own input
+// queue, and a sequence longer than any answer goes to the shell as it came.
+TEST(TerminalTalk, WhatIsKeptForTheShellIsBounded) {
+  Talk full;
+  full.start({"xterm"});
+  full.end();
+  std::string typed;
+  for (int i = 0; i < 5000; ++i) typed += static_cast<char>('a' + i % 26);
+  EXPECT_EQ(full.hear(typed), typed.substr(0, 4096));
+
+  Talk longSequence;
+  longSequence.start({"xterm"});
+  longSequence.push(kXtermAnswers);
+  longSequence.end();
+  const std::string sequence = "\x1b[" + std::string(300, '1') + "~";
+  EXPECT_EQ(longSequence.hear(sequence + "ok"), sequence + "ok");
 }
 
 // Where no mode changed the keys' forms, they go back as they came.

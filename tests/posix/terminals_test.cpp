@@ -1,0 +1,76 @@
+// The table of terminals: each row is found by its own TERM and by its own
+// answer, and no other row takes them; every terminal typed into that
+// answered is a row of its own, not a catch-all.
+#include "console/posix/terminals.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "posix/terminal_keys.h"
+
+namespace {
+
+TEST(Terminals, EachRowIsFoundByItsTermAndItsAnswer) {
+  const TerminalRows rows = terminalRows();
+  for (const Terminal* row = rows.begin; row != rows.end; ++row) {
+    SCOPED_TRACE(row->name);
+    if (row->term != nullptr) {
+      EXPECT_EQ(terminalOfTerm(row->term, false), row);
+      EXPECT_EQ(terminalOfTerm((std::string(row->term) + "-256color").c_str(), false), row);
+      EXPECT_NE(terminalOfTerm((std::string(row->term) + "x").c_str(), false), row)
+          << "only the name and its variants";
+    }
+    if (row->termInTmux != nullptr) {
+      EXPECT_EQ(terminalOfTerm(row->termInTmux, true), row);
+      EXPECT_NE(terminalOfTerm(row->termInTmux, false), row) << "outside tmux, another's";
+    }
+    if (row->answer.kind == kNoAnswer) continue;
+    EXPECT_EQ(terminalOfAnswer(row->answer.kind, row->answer.first), row);
+    EXPECT_EQ(terminalOfAnswer(row->answer.kind, row->answer.last), row);
+    EXPECT_FALSE(row->mute) << "asked, yet nothing may be written to it";
+  }
+  EXPECT_EQ(terminalOfTerm(nullptr, false), nullptr);
+}
+
+// What the terminals typed into answered names each of them: no answer of
+// one falls into another's row.
+TEST(Terminals, EveryRecordedAnswerIsItsTerminalsRow) {
+  struct Named {
+    const char* recorded;  // the recording's name for it
+    const char* row;
+  };
+  const Named names[] = {
+      {"xterm", "xterm"},
+      {"xterm, metaSendsEscape", "xterm"},
+      {"kitty", "kitty"},
+      {"foot, TERM=xterm-256color", "foot"},
+      {"konsole", "konsole"},
+      {"lxterminal (VTE)", "VTE terminals"},
+      {"mlterm", "mlterm"},
+      {"qterminal", "qterminal"},
+      {"rxvt-unicode", "rxvt-unicode"},
+      {"screen in xterm", "GNU screen"},
+      {"terminology", "terminology"},
+      {"tmux in xterm", "tmux"},
+      {"zutty", "zutty"},
+      {"alacritty", "alacritty"},
+      {"pterm (PuTTY)", "PuTTY"},
+  };
+  int answered = 0;
+  for (const RecordedKey& key : recordedKeys()) {
+    if (key.answerKind < 0 || key.key != "F1") continue;
+    SCOPED_TRACE(key.describe());
+    ++answered;
+    const Terminal* row = terminalOfAnswer(key.answerKind, key.answerVersion);
+    ASSERT_NE(row, nullptr) << "an answer no row holds";
+    bool named = false;
+    for (const Named& name : names) {
+      named = named || (key.terminal == name.recorded && std::string(row->name) == name.row);
+    }
+    EXPECT_TRUE(named) << "taken for " << row->name;
+  }
+  EXPECT_GT(answered, 0);
+}
+
+}  // namespace
