@@ -5,6 +5,7 @@
 // back.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -222,5 +223,76 @@ TEST_P(LinkModes, KeysInTheModesFormsReachTheShellPlain) {
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkModes, testing::ValuesIn(modesCases()),
                          [](const auto& info) { return modesCaseName(info.param); });
+
+}  // namespace
+
+namespace {
+
+// A signal that ends the run while an answer is still due, or once the
+// entry is over and the answers are awaited: the run ends as it ends
+// without one, then by the signal. The shell gets exactly the keys typed for
+// it after the signal, and none of the answers.
+enum class Moment { kWhileAnswerDue, kAfterTheMangle };
+
+struct SignalCase {
+  int roundTripMs;
+  Program program;
+  Moment moment;
+  bool keysGoBack;
+};
+
+std::string signalCaseName(const SignalCase& c) {
+  return std::string(programName(c.program)) + "_" + std::to_string(c.roundTripMs) + "ms_" +
+         (c.moment == Moment::kWhileAnswerDue ? "WhileAnswerDue" : "AfterTheMangle") +
+         (c.keysGoBack ? "_KeysGoBack" : "_KeysCannotGoBack");
+}
+
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << signalCaseName(c);
+}
+
+std::vector<SignalCase> signalCases() {
+  std::vector<SignalCase> cases;
+  for (const int roundTripMs : {250, 1000}) {
+    for (const Program program : {Program::kEncoder, Program::kDecoder}) {
+      cases.push_back({roundTripMs, program, Moment::kWhileAnswerDue, true});
+      cases.push_back({roundTripMs, program, Moment::kWhileAnswerDue, false});
+      // Where keys cannot go back nothing is asked, and nothing is awaited
+      // once the mangle shows: the run is over before a signal could come.
+      cases.push_back({roundTripMs, program, Moment::kAfterTheMangle, true});
+    }
+  }
+  return cases;
+}
+
+class LinkSignal : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(LinkSignal, TheShellGetsItsKeysAndNoAnswer) {
+  const SignalCase& c = GetParam();
+  std::string why;
+  if (!c.keysGoBack && !keysRefusedWithoutControl(why)) GTEST_SKIP() << why;
+  SlowLink link({c.roundTripMs, c.keysGoBack});
+  link.start(path(c.program));
+  if (c.moment == Moment::kWhileAnswerDue) {
+    ASSERT_TRUE(link.waitForScreen(promptOnScreen(c.program)));
+    link.sendSignal(SIGINT);
+    link.type(kCommand);
+  } else {
+    ASSERT_TRUE(link.waitForScreen(promptOnScreen(c.program)));
+    link.type(fredEntry(c.program) + kCommand);
+    // The result's last line is written once the entry is over.
+    ASSERT_TRUE(link.waitForScreen(c.program == Program::kEncoder ? "Mangled : " + kFredMangle
+                                                                  : "Server Service"));
+    link.sendSignal(SIGINT);
+  }
+  const SlowLink::Ending ending = link.finish();
+  ASSERT_TRUE(ending.ended) << "still running; the terminal was sent " << ending.screen;
+  EXPECT_EQ(ending.exitCode, 128 + SIGINT) << "not ended by the signal";
+  EXPECT_EQ(ending.shell, kCommand) << "the terminal was sent " << ending.screen;
+  EXPECT_EQ(ending.modesLeft, "") << "modes left on at the terminal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkSignal, testing::ValuesIn(signalCases()),
+                         [](const auto& info) { return signalCaseName(info.param); });
 
 }  // namespace

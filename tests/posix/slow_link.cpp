@@ -215,6 +215,10 @@ void SlowLink::start(const std::string& program) {
   relay_ = std::thread([this] { relay(); });
 }
 
+void SlowLink::sendSignal(int signalNumber) const {
+  if (job_ > 0) kill(job_, signalNumber);
+}
+
 bool SlowLink::waitForRaw(int timeoutMs) const {
   return eventually(timeoutMs, [&] {
     termios now{};

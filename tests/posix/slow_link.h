@@ -48,6 +48,8 @@ class SlowLink {
   void start(const std::string& program);
   // True once the program has made the terminal raw.
   bool waitForRaw(int timeoutMs = 10000) const;
+  // A signal to the program, as `kill` from elsewhere sends it.
+  void sendSignal(int signalNumber) const;
   // Keys typed at the far end now; Ctrl+J is "\n".
   void type(std::string_view keys);
   void typeKeypadEnter();
