@@ -205,20 +205,30 @@ prompt_text() {
   echo "${text##*$'\n'}"
 }
 
-echo
-echo "time to the prompt at a pseudo-terminal (TERM=xterm), from fork to its last byte:"
-prompt_row='%-18s %-28s\n'
-# shellcheck disable=SC2059 # the format is the row's
-printf "$prompt_row" program "wall ratio (ours vs floor)"
+# At TERM=dumb nothing but text is written; at TERM=xterm the terminal is
+# asked what it is. Each floor writes the screen its program wrote.
+for term in dumb xterm; do
+  echo
+  echo "time to the prompt at a pseudo-terminal (TERM=$term), from fork to its last byte:"
+  prompt_row='%-18s %-28s\n'
+  # shellcheck disable=SC2059 # the format is the row's
+  printf "$prompt_row" program "wall ratio (ours vs floor)"
+  for build in deb static; do
+    for name in teskaro unteskaro; do
+      program=$(shipped "$name" "$build")
+      text=$(prompt_text "$name")
+      BENCH_TERM=$term prompt_floor "$program" "$name" "$build" "$text"
+      # shellcheck disable=SC2059
+      printf "$prompt_row" "$name ($build)" \
+        "$(BENCH_TERM=$term wall_ratio --prompt "$rounds" "$text" "$program" \
+          "$work/${name}_prompt_floor_$build")"
+    done
+  done
+done
 for build in deb static; do
   for name in teskaro unteskaro; do
-    program=$(shipped "$name" "$build")
-    text=$(prompt_text "$name")
-    prompt_floor "$program" "$name" "$build" "$text"
-    # shellcheck disable=SC2059
-    printf "$prompt_row" "$name ($build)" \
-      "$(wall_ratio --prompt "$rounds" "$text" "$program" "$work/${name}_prompt_floor_$build")"
-    keys_floors "$program" "$name" "$build" "$text" "$(cat "$work/$name.in")"
+    keys_floors "$(shipped "$name" "$build")" "$name" "$build" "$(prompt_text "$name")" \
+      "$(cat "$work/$name.in")"
   done
 done
 

@@ -5,7 +5,7 @@
 //   interleave ROUNDS INPUT OURS FLOOR
 //     whole runs, standard input from INPUT, output to /dev/null
 //   interleave --prompt ROUNDS TEXT OURS FLOOR
-//     at a fresh pseudo-terminal with TERM=xterm, from fork to the read that
+//     at a fresh pseudo-terminal with TERM=xterm (or BENCH_TERM), from fork to the read that
 //     brings the last byte of TEXT; the program is killed there
 //   interleave --ahead ROUNDS KEYS OURS FLOOR
 //     KEYS typed into a fresh pseudo-terminal before the program starts,
@@ -86,7 +86,10 @@ double runOnce(const char* program, const char* input) {
   dup2(slave, 2);
   if (slave > 2) close(slave);
   char* argv[] = {const_cast<char*>(program), nullptr};
-  char term[] = "TERM=xterm";
+  // TERM=xterm unless BENCH_TERM names another.
+  static char term[64] = "TERM=xterm";
+  const char* named = std::getenv("BENCH_TERM");
+  if (named != nullptr) std::snprintf(term, sizeof term, "TERM=%s", named);
   char* envp[] = {term, nullptr};
   execve(program, argv, envp);
   _exit(127);
