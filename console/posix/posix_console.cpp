@@ -14,44 +14,12 @@
 #include "console/code_page_437.h"
 #include "console/console.h"
 #include "console/output.h"
+#include "console/posix/terminal_restore.h"
 #include "console/posix/terminal_talk.h"
 
 namespace {
 
 constexpr std::uint8_t kLineFeed = 10;
-
-// What the screen shows of the line being written, as it was drawn, so that
-// it can be drawn again after a stop. A glyph is kept whole or not at all.
-constexpr int kLineSize = 3 * 256;
-
-// What the signal handlers read and write, and nothing else: the
-// terminal's settings and whether they are in force, the line to draw again
-// after a stop, and an ending signal for the run to take up. The handlers
-// also give the talk's modes back and on again (TerminalTalk::modesOff and
-// modesOn, which read only what they write).
-struct Shared {
-  termios saved;
-  termios raw;
-  volatile std::sig_atomic_t terminalRaw = 0;
-  // Between openConsole and the end: raw again whenever the program continues.
-  volatile std::sig_atomic_t rawWanted = 0;
-  volatile std::sig_atomic_t inHandler = 0;
-  // While the run waits on the wake-up pipe, an ending signal is only noted
-  // and the wait woken: the run then ends as it ends normally, its answers
-  // read and the shell's keys given back, and then by the signal.
-  volatile std::sig_atomic_t takesSignals = 0;
-  volatile std::sig_atomic_t endingSignal = 0;
-  // The end is under way: its own bytes still go out after an ending signal.
-  volatile std::sig_atomic_t ending = 0;
-  int wakeUp = -1;
-  // The keyboard's flags, where the handler made it non-blocking so that a
-  // read about to start cannot outlast the signal.
-  volatile std::sig_atomic_t keyboardFlags = -1;
-  bool screenIsTerminal = false;
-  unsigned char line[kLineSize];
-  volatile std::sig_atomic_t lineLength = 0;
-};
-Shared shared;
 
 // Bytes read but not yet taken: an answer is read in as few reads as it
 // comes in, and what came with it waits here.
@@ -74,7 +42,8 @@ class Inbox {
   int count_ = 0;
 };
 
-// Everything else the run keeps.
+// The run's state, but for what the signal handlers share
+// (console/posix/terminal_restore.h).
 struct Run {
   bool keyboardIsTerminal = false;
   bool inputEnded = false;
@@ -92,117 +61,15 @@ struct Run {
   unsigned char pending[kPendingSize];
   int pendingCount = 0;
   int pendingForTerminal = 0;
-  bool lineFull = false;
-  bool atLineStart = true;
 };
 Run run;
 
-// Every signal but these ends the program by default (real-time signals
-// included); SIGKILL and SIGSTOP cannot be caught, and SIGPIPE is left out:
-// a reader that has gone is a write failure to report.
-bool endsTheProgram(int signalNumber) {
-  switch (signalNumber) {
-    case SIGKILL:
-    case SIGSTOP:
-    case SIGPIPE:
-    case SIGTSTP:
-    case SIGTTIN:
-    case SIGTTOU:
-    case SIGCONT:
-    case SIGCHLD:
-    case SIGURG:
-    case SIGWINCH:
-      return false;
-    default:
-      return true;
-  }
-}
-
-// How long a signal handler, or the end after an ending signal, waits for a
-// terminal that takes nothing (flow control, a stalled connection) before it
-// gives up on what it writes.
-constexpr int kHandlerWriteMs = 200;
-
-// After an ending signal only the end's own bytes go out.
-bool givingUp() {
-  return shared.endingSignal != 0 && shared.ending == 0 && shared.inHandler == 0;
-}
-
-// A screen left non-blocking by another program takes the bytes when it has
-// room; only a real failure (EIO, EPIPE, ENOSPC, ...) loses them.
-bool waitForRoom(int milliseconds) {
-  pollfd output = {STDOUT_FILENO, POLLOUT, 0};
-  for (;;) {
-    const int ready = poll(&output, 1, milliseconds);
-    if (ready > 0) return true;
-    if (ready == 0 || errno != EINTR || givingUp()) return false;
-  }
-}
-
-// In a signal handler, a write to a terminal that takes nothing must not
-// hold the program: the screen is made non-blocking for the handler's
-// writes, and its flags are put back after them.
-class HandlerWrites {
- public:
-  HandlerWrites() : flags_(fcntl(STDOUT_FILENO, F_GETFL)) {
-    shared.inHandler = shared.inHandler + 1;
-    if (flags_ >= 0 && (flags_ & O_NONBLOCK) == 0)
-      fcntl(STDOUT_FILENO, F_SETFL, flags_ | O_NONBLOCK);
-  }
-  ~HandlerWrites() {
-    if (flags_ >= 0 && (flags_ & O_NONBLOCK) == 0) fcntl(STDOUT_FILENO, F_SETFL, flags_);
-    shared.inHandler = shared.inHandler - 1;
-  }
-  HandlerWrites(const HandlerWrites&) = delete;
-  HandlerWrites& operator=(const HandlerWrites&) = delete;
-
- private:
-  int flags_;
-};
-
-void writeAll(const char* bytes, std::size_t count) {
-  while (count > 0 && !givingUp()) {
-    const ssize_t done = write(STDOUT_FILENO, bytes, count);
-    if (done < 0 && errno == EINTR) {
-      // An ending signal during the end's own write, at a terminal that
-      // takes nothing: the rest goes as a handler's would, bounded.
-      if (shared.ending != 0 && shared.endingSignal != 0 && shared.inHandler == 0) {
-        const HandlerWrites bounded;
-        writeAll(bytes, count);
-        return;
-      }
-      continue;
-    }
-    if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-        waitForRoom(shared.inHandler != 0 ? kHandlerWriteMs : -1)) {
-      continue;
-    }
-    if (done <= 0) {
-      // A handler's bytes that the terminal did not take in time are given
-      // up, not counted as the program's failure.
-      if (shared.inHandler == 0 && !givingUp()) run.writeFailed = true;
-      return;
-    }
-    bytes += done;
-    count -= static_cast<std::size_t>(done);
-  }
+void writeBytes(const char* bytes, std::size_t count) {
+  if (!writeAll(bytes, count)) run.writeFailed = true;
 }
 
 void writeTalk(const TalkBytes& bytes) {
-  writeAll(bytes.bytes, static_cast<std::size_t>(bytes.count));
-}
-
-// Again after a stop, also one that could not be caught and left them on.
-void askForModes() {
-  TalkBytes bytes;
-  run.talk.modesOn(bytes);
-  writeTalk(bytes);
-}
-
-void giveBackModes() {
-  TalkBytes bytes;
-  run.talk.modesOff(bytes);
-  writeTalk(bytes);
+  writeBytes(bytes.bytes, static_cast<std::size_t>(bytes.count));
 }
 
 long nowMs() {
@@ -299,71 +166,10 @@ void hearInbox() {
   while (run.inbox.take(byte)) run.talk.hear(byte);
 }
 
-// The saved settings, for as long as the program is stopped or for good.
-void giveBackTerminal() {
-  giveBackModes();
-  if (shared.terminalRaw != 0) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &shared.saved);
-    shared.terminalRaw = 0;
-  }
-}
-
-void restoreTerminal() {
-  shared.rawWanted = 0;
-  giveBackTerminal();
-}
-
-// The record comes first, so that no handler can find the terminal raw while
-// the record says it is not; giving back settings that were never changed
-// does no harm.
-void enterRaw() {
-  shared.terminalRaw = 1;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &shared.raw) != 0) shared.terminalRaw = 0;
-}
-
-termios makeRaw(termios settings) {
-  // Keys are data: no signals, no flow control, no CR/LF changes, no erase.
-  settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                             ICRNL | IXON | IXOFF);
-  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-  settings.c_cflag |= CS8;
-  // Output processing stays on, so that "\n" still ends a line on screen.
-  settings.c_cc[VMIN] = 1;
-  settings.c_cc[VTIME] = 0;
-  return settings;
-}
-
-// What the PC screen drew for a byte: its code page 437 glyph, except for
-// the few codes the screen acted on. The terminal never sees a control code
-// it could take for a command.
-int screenForm(unsigned char byte, char (&out)[kUtf8Longest]) {
-  if (!screenActsOn(byte)) return utf8Encode(kCodePage437[byte], out);
-  out[0] = static_cast<char>(byte);
-  return 1;
-}
-
-void rememberLine(const unsigned char* bytes, int count) {
-  for (int i = 0; i < count; ++i) {
-    const unsigned char byte = bytes[i];
-    if (byte == '\n') {
-      shared.lineLength = 0;
-      run.lineFull = false;
-      continue;
-    }
-    if (byte < 0x80 || byte >= 0xC0)
-      run.lineFull = run.lineFull || shared.lineLength > kLineSize - 3;
-    if (!run.lineFull) {
-      shared.line[shared.lineLength] = byte;
-      shared.lineLength = shared.lineLength + 1;
-    }
-  }
-  if (count > 0) run.atLineStart = bytes[count - 1] == '\n';
-}
-
 void writePending() {
   if (run.pendingCount == 0) return;
-  writeAll(reinterpret_cast<const char*>(run.pending), static_cast<std::size_t>(run.pendingCount));
+  writeBytes(reinterpret_cast<const char*>(run.pending),
+             static_cast<std::size_t>(run.pendingCount));
   if (shared.screenIsTerminal) {
     rememberLine(run.pending + run.pendingForTerminal, run.pendingCount - run.pendingForTerminal);
   }
@@ -373,8 +179,9 @@ void writePending() {
 
 void hold(const char* bytes, int count) {
   if (run.pendingCount + count > Run::kPendingSize) writePending();
-  for (int i = 0; i < count; ++i)
+  for (int i = 0; i < count; ++i) {
     run.pending[run.pendingCount++] = static_cast<unsigned char>(bytes[i]);
+  }
 }
 
 // Bytes for the terminal, not the screen, ahead of everything printed.
@@ -389,112 +196,15 @@ void showOutput() {
   if (shared.screenIsTerminal || run.keyboardIsTerminal) writePending();
 }
 
-// SIG_DFL or SIG_IGN, through sigaction, which the handlers use anyway.
-void setDisposition(int signalNumber, void (*disposition)(int)) {
-  struct sigaction action = {};
-  action.sa_handler = disposition;
-  sigaction(signalNumber, &action, nullptr);
-}
-
-// The program ends by the signal, as it would have without us.
-[[noreturn]] void endBy(int signalNumber) {
-  setDisposition(signalNumber, SIG_DFL);
-  std::raise(signalNumber);
-  std::_Exit(128 + signalNumber);
-}
-
-void onEndingSignal(int signalNumber) {
-  if (shared.takesSignals != 0) {
-    if (shared.endingSignal != 0) return;
-    const int savedErrno = errno;
-    shared.endingSignal = signalNumber;
-    if (shared.ending == 0) {
-      // A read that was about to start returns at once, and a wait wakes.
-      const int flags = fcntl(STDIN_FILENO, F_GETFL);
-      if (flags >= 0 && (flags & O_NONBLOCK) == 0 &&
-          fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK) == 0) {
-        shared.keyboardFlags = flags;
-      }
-      const char wake = 0;
-      const ssize_t written = write(shared.wakeUp, &wake, 1);
-      static_cast<void>(written);  // a full pipe is awake already
-    }
-    errno = savedErrno;
-    return;
+// What the PC screen drew for a byte: its code page 437 glyph, except for
+// the few codes the screen acted on. The terminal never sees a control code
+// it could take for a command.
+void drawForScreen(const char* bytes, int count) {
+  for (int i = 0; i < count; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    char form[kUtf8Longest] = {static_cast<char>(byte)};
+    hold(form, screenActsOn(byte) ? 1 : utf8Encode(kCodePage437[byte], form));
   }
-  {
-    const HandlerWrites bounded;
-    restoreTerminal();
-  }
-  // Delivered when the handler returns, so the program ends by this signal.
-  setDisposition(signalNumber, SIG_DFL);
-  std::raise(signalNumber);
-}
-
-// One call both sets the handler and learns what was there: a signal the
-// parent chose to ignore is put back ignored, as it would be without us,
-// unless `always`. One that cannot be set (glibc keeps two for itself) is
-// left alone. `blocked`, if not 0, waits while the handler runs.
-void catchSignal(int signalNumber, void (*handler)(int), int flags, bool always = false,
-                 int blocked = 0) {
-  struct sigaction action = {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  if (blocked != 0) sigaddset(&action.sa_mask, blocked);
-  action.sa_flags = flags;
-  struct sigaction old = {};
-  if (sigaction(signalNumber, &action, &old) == 0 && !always && old.sa_handler == SIG_IGN) {
-    sigaction(signalNumber, &old, nullptr);
-  }
-}
-
-// Not blocked in its own handler (SA_NODEFER), so that raising it again
-// stops the program there and then. A continue that comes while it runs
-// waits for its end, where it is seen.
-void onStop(int signalNumber);
-void catchStop(bool always) {
-  catchSignal(SIGTSTP, onStop, SA_RESTART | SA_NODEFER, always, SIGCONT);
-}
-
-void onStop(int signalNumber) {
-  const int savedErrno = errno;
-  {
-    const HandlerWrites bounded;
-    giveBackTerminal();
-  }
-  // A continue sent while the terminal was being given back came after the
-  // stop, and stopping now would outlast it: the program goes on.
-  sigset_t waiting;
-  sigemptyset(&waiting);
-  if (sigpending(&waiting) != 0 || sigismember(&waiting, SIGCONT) != 1) {
-    setDisposition(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
-    // Here the program has been continued, and onContinue takes the
-    // terminal again once this handler returns.
-    catchStop(true);
-  }
-  errno = savedErrno;
-}
-
-// Also after a stop that could not be caught (SIGSTOP), during which a shell
-// may have put back its own settings and written over the line: the line
-// still waiting is drawn again on a fresh one, as line editors do. Not while
-// in the background (bg): setting the terminal there stops the program again,
-// and the line is drawn once it is back in front.
-void onContinue(int /*signalNumber*/) {
-  const int savedErrno = errno;
-  const pid_t front = tcgetpgrp(STDIN_FILENO);
-  if (shared.rawWanted != 0 && (front < 0 || front == getpgrp())) {
-    const HandlerWrites bounded;
-    enterRaw();
-    if (shared.screenIsTerminal) {
-      askForModes();
-      writeAll("\n", 1);
-      writeAll(reinterpret_cast<const char*>(shared.line),
-               static_cast<std::size_t>(shared.lineLength));
-    }
-  }
-  errno = savedErrno;
 }
 
 // What is left of a paste when the entry is complete was meant for this
@@ -546,14 +256,15 @@ void endTerminal() {
 }
 
 // The end, whether the entry is over or an ending signal cut it short;
-// after such a signal, at a terminal that takes nothing, its writes wait no
-// longer than a handler's.
+// after such a signal, at a terminal that takes nothing, its writes are
+// bounded as a handler's are.
 void endRun() {
   shared.ending = 1;
-  if (shared.keyboardFlags >= 0)
+  if (shared.keyboardFlags >= 0) {
     fcntl(STDIN_FILENO, F_SETFL, static_cast<int>(shared.keyboardFlags));
+  }
   if (shared.endingSignal != 0) {
-    const HandlerWrites bounded;
+    const BoundedWrites bounded;
     endTerminal();
   } else {
     endTerminal();
@@ -586,15 +297,6 @@ std::uint8_t readTerminalKey() {
     }
   }
   return run.talk.takeKey();
-}
-
-// At a terminal, each byte as the screen draws it.
-void drawForScreen(const char* bytes, int count) {
-  for (int i = 0; i < count; ++i) {
-    char form[kUtf8Longest];
-    const int length = screenForm(static_cast<unsigned char>(bytes[i]), form);
-    hold(form, length);
-  }
 }
 
 void startTalk() {
@@ -633,19 +335,14 @@ void openConsole() {
   if (tcgetattr(STDIN_FILENO, &shared.saved) != 0) return;
   run.keyboardIsTerminal = true;
   shared.raw = makeRaw(shared.saved);
+  shared.talk = &run.talk;
   startTalk();
-
   int wake[2];
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
     run.wakeRead = wake[0];
     shared.wakeUp = wake[1];
   }
-  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
-    // Not restarted: a read or write it cuts short is where the run sees it.
-    if (endsTheProgram(signalNumber)) catchSignal(signalNumber, onEndingSignal, 0);
-  }
-  catchStop(false);
-  catchSignal(SIGCONT, onContinue, SA_RESTART, true);
+  catchSignals();
   std::atexit(restoreTerminal);
   shared.rawWanted = 1;
   // TCSANOW, not TCSAFLUSH: keys typed ahead, such as a pasted mangle, stay.
@@ -672,7 +369,7 @@ std::uint8_t readKey() {
 int closeConsole() {
   writePending();
   // The shell's prompt comes back on a line of its own, as after DOS.
-  if (shared.screenIsTerminal && !run.atLineStart) writeAll("\n", 1);
+  if (shared.screenIsTerminal && !shared.atLineStart) writeBytes("\n", 1);
   endRun();
   if (shared.endingSignal != 0) endBy(shared.endingSignal);
   return run.writeFailed ? 1 : 0;
