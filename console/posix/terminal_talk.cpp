@@ -54,12 +54,12 @@ void TerminalTalk::begin(const TalkStart& start) {
   byTerm_ = terminalOfTerm(start.term, start.insideTmux);
   decoder_.setTraits(byTerm_ != nullptr ? byTerm_->keys : std::uint8_t{0});
   const bool noTerm = start.term == nullptr || start.term[0] == '\0';
-  state_ = noTerm || (byTerm_ != nullptr && byTerm_->mute) ? State::kMute : State::kTold;
+  state_ = noTerm || (byTerm_ != nullptr && byTerm_->mute()) ? State::kMute : State::kTold;
 }
 
 bool TerminalTalk::keysBackMatter() const {
   if (state_ == State::kMute) return false;
-  const bool told = byTerm_ != nullptr && !byTerm_->askedAnyway;
+  const bool told = byTerm_ != nullptr && !byTerm_->askedAnyway();
   return !told || (byTerm_->modes & mode::kKeyForms) != 0;
 }
 
@@ -70,18 +70,18 @@ void TerminalTalk::settle(bool screenIsKeyboard, bool keysGoBack) {
     return;
   }
   keysGoBack_ = keysGoBack;
-  const bool told = byTerm_ != nullptr && !byTerm_->askedAnyway;
+  const bool told = byTerm_ != nullptr && !byTerm_->askedAnyway();
   std::uint8_t given = told ? byTerm_->modes : mode::kPaste;
   // A key typed for the shell just after the entry may still come in a
   // mode's form; only where it can be read and put back as it would have
   // come are such modes worth having.
   if (!keysGoBack_) given = static_cast<std::uint8_t>(given & ~mode::kKeyForms);
   modes_ = given;
-  answers_ = told && byTerm_->answers;
+  answers_ = told && byTerm_->answers();
 }
 
 void TerminalTalk::ask(bool keysWaiting, long nowMs, TalkBytes& out) {
-  const bool told = byTerm_ != nullptr && !byTerm_->askedAnyway;
+  const bool told = byTerm_ != nullptr && !byTerm_->askedAnyway();
   if (state_ != State::kTold || told || !keysGoBack_ || keysWaiting) return;
   add(out, kAttributeQueries);
   state_ = State::kAsked;

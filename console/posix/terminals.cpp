@@ -9,6 +9,9 @@ constexpr std::uint8_t kKeypad = mode::kKeypad;
 constexpr std::uint8_t kOtherKeys = mode::kOtherKeys;
 constexpr std::uint8_t kKitty = mode::kKitty;
 constexpr std::uint8_t kCursorPad = keys::kCursorPad;
+using takes::kAnswers;
+using takes::kNothing;
+using takes::kQuestions;
 
 constexpr Answer kSilent = {kNoAnswer, 0, 0};
 constexpr int kAnyVersion = 0x7FFFFFFF;
@@ -24,77 +27,50 @@ constexpr Answer any(int kind) {
 // the versions of the one typed into, and any other answer is given
 // bracketed paste alone. The first row whose TERM matches is taken.
 constexpr Terminal kTerminals[] = {
-    // name, TERM, TERM inside tmux, mute, asked anyway, answers, answer, modes, keys
-    {"dumb terminals", "dumb", nullptr, true, false, false, kSilent, 0, 0},
+    // name, TERM, TERM inside tmux, how it takes what is written, answer, modes, keys
+    {"dumb terminals", "dumb", "", kNothing, kSilent, 0, 0},
     // Its application keypad sends F1..F4 for Num Lock and the operators.
-    {"the Linux console", "linux", nullptr, true, false, true, kSilent, 0, 0},
-    {"Emacs's term", "eterm", nullptr, true, false, false, kSilent, 0, 0},
+    {"the Linux console", "linux", "", kNothing, kSilent, 0, 0},
+    {"Emacs's term", "eterm", "", kNothing, kSilent, 0, 0},
     // It has no kitty protocol.
-    {"xterm",
-     nullptr,
-     nullptr,
-     false,
-     false,
-     true,
-     {41, 200, 999},
-     kPaste | kKeypad | kOtherKeys,
-     0},
-    {"kitty",
-     "xterm-kitty",
-     nullptr,
-     false,
-     false,
-     true,
-     {1, 4000, 4000},
-     kPaste | kKeypad | kKitty,
-     0},
+    {"xterm", "", "", kAnswers, {41, 200, 999}, kPaste | kKeypad | kOtherKeys, 0},
+    {"kitty", "xterm-kitty", "", kAnswers, {1, 4000, 4000}, kPaste | kKeypad | kKitty, 0},
     // Under kitty's protocol its application keypad changes no key. Its
     // version is written XXYYZZ.
-    {"foot", "foot", nullptr, false, false, true, {1, 10000, 999999}, kPaste | kKitty, 0},
-    {"mlterm", "mlterm", nullptr, false, false, true, any(24),
-     kPaste | kKeypad | kOtherKeys | kKitty, kCursorPad},
-    {"tmux", "tmux", "screen", false, false, true, any(84), kPaste | kKeypad | kOtherKeys, 0},
+    {"foot", "foot", "", kAnswers, {1, 10000, 999999}, kPaste | kKitty, 0},
+    {"mlterm", "mlterm", "", kAnswers, any(24), kPaste | kKeypad | kOtherKeys | kKitty, kCursorPad},
+    {"tmux", "tmux", "screen", kAnswers, any(84), kPaste | kKeypad | kOtherKeys, 0},
     // Both take kitty's push and pop for saving and restoring the cursor,
     // which moves the text that follows.
-    {"konsole", nullptr, nullptr, false, false, true, {1, 115, 115}, kPaste | kKeypad, 0},
-    {"terminology", "terminology", nullptr, false, false, true, any(61), kPaste | kKeypad, 0},
+    {"konsole", "", "", kAnswers, {1, 115, 115}, kPaste | kKeypad, 0},
+    {"terminology", "terminology", "", kAnswers, any(61), kPaste | kKeypad, 0},
     // Without the keypad mode it drops keypad 5; it prints the last byte of
     // kitty's pop.
-    {"qterminal", nullptr, nullptr, false, false, true, {0, 115, 115}, kPaste | kKeypad, 0},
+    {"qterminal", "", "", kAnswers, {0, 115, 115}, kPaste | kKeypad, 0},
     // It claims xterm's TERM, but sends rxvt's keypad: with Num Lock off its
     // application keypad gives the cursor keys as ESC O p..y, and without it
     // the digits, as with Num Lock on. Without modifyOtherKeys,
     // Ctrl+Backspace is Backspace.
-    {"zutty",
-     nullptr,
-     nullptr,
-     false,
-     false,
-     true,
-     {64, 0, 0},
-     kPaste | kKeypad | kOtherKeys,
-     kCursorPad},
-    {"rxvt-unicode", "rxvt-unicode", nullptr, false, false, true, any(85), kPaste | kKeypad,
-     kCursorPad},
+    {"zutty", "", "", kAnswers, {64, 0, 0}, kPaste | kKeypad | kOtherKeys, kCursorPad},
+    {"rxvt-unicode", "rxvt-unicode", "", kAnswers, any(85), kPaste | kKeypad, kCursorPad},
     // The other rxvts: their keypad is rxvt's, their modes are asked.
-    {"rxvt", "rxvt", nullptr, false, true, true, kSilent, kPaste, kCursorPad},
+    {"rxvt", "rxvt", "", kQuestions, kSilent, kPaste, kCursorPad},
     // It answers only the primary attributes.
-    {"st", "st", nullptr, false, false, true, kSilent, kPaste | kKeypad,
-     kCursorPad | keys::kDeleteIsP},
-    {"VTE terminals", nullptr, nullptr, false, false, true, any(65), kPaste | kKeypad, 0},
-    {"alacritty", "alacritty", nullptr, false, false, true, {0, 1000, 9999}, kPaste | kKeypad, 0},
-    {"GNU screen", "screen", nullptr, false, false, true, any(83), kPaste | kKeypad, 0},
+    {"st", "st", "", kAnswers, kSilent, kPaste | kKeypad, kCursorPad | keys::kDeleteIsP},
+    {"VTE terminals", "", "", kAnswers, any(65), kPaste | kKeypad, 0},
+    {"alacritty", "alacritty", "", kAnswers, {0, 1000, 9999}, kPaste | kKeypad, 0},
+    {"GNU screen", "screen", "", kAnswers, any(83), kPaste | kKeypad, 0},
     // It answers neither question, and takes modifyOtherKeys for
     // underlining.
-    {"Eterm", "Eterm", nullptr, false, false, false, kSilent, kPaste | kKeypad, kCursorPad},
+    {"Eterm", "Eterm", "", 0, kSilent, kPaste | kKeypad, kCursorPad},
     // Its application keypad sends for Num Lock and the operators what F1 to
     // F4 send elsewhere; its cursor keys with Ctrl are SS3's.
-    {"PuTTY", "putty", nullptr, false, false, true, {0, 136, 136}, kPaste, keys::kCtrlArrowsSs3},
+    {"PuTTY", "putty", "", kAnswers, {0, 136, 136}, kPaste, keys::kCtrlArrowsSs3},
 };
 
 // "name" itself or one of its variants ("name-256color").
 bool isTerm(const char* term, const char* name) {
-  if (name == nullptr) return false;
+  if (name[0] == '\0') return false;
   for (; *name != '\0'; ++term, ++name) {
     if (*term != *name) return false;
   }

@@ -39,23 +39,34 @@ struct Answer {
 };
 inline constexpr int kNoAnswer = -1;
 
+// How a terminal takes what is written to it: bits of a row.
+namespace takes {
+// Nothing but text is ever written to it: it takes no control sequence, or
+// none of the modes and nothing of its answer would help.
+inline constexpr std::uint8_t kNothing = 1;
+// Named by TERM, it is still asked: TERM tells its keys, not its modes.
+inline constexpr std::uint8_t kQuestions = 2;
+// It answers the primary device attributes.
+inline constexpr std::uint8_t kAnswers = 4;
+}  // namespace takes
+
+// The names are held in the row, not pointed to, so that no address in the
+// table needs fixing when the program is loaded.
 struct Terminal {
-  const char* name;  // as people call it
+  char name[20];  // as people call it
   // The TERM that names it, and that TERM's variants ("name-256color");
-  // nullptr where it claims another's.
-  const char* term;
+  // empty where it claims another's.
+  char term[16];
   // A TERM that names it only where TMUX is set: tmux may call itself screen.
-  const char* termInTmux;
-  // Nothing but text is ever written to it: it takes no control sequence,
-  // or none of the modes and nothing of its answer would help.
-  bool mute;
-  // Named by TERM, it is still asked: TERM tells its keys, not its modes.
-  bool askedAnyway;
-  // It answers the primary device attributes.
-  bool answers;
+  char termInTmux[8];
+  std::uint8_t how;  // bits of `takes`
   Answer answer;
   std::uint8_t modes;
   std::uint8_t keys;  // its traits of console/posix/key_sequences.h
+
+  bool mute() const { return (how & takes::kNothing) != 0; }
+  bool askedAnyway() const { return (how & takes::kQuestions) != 0; }
+  bool answers() const { return (how & takes::kAnswers) != 0; }
 };
 
 // The row that TERM (and, for tmux's names, whether TMUX is set) names, or

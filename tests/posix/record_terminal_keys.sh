@@ -32,7 +32,7 @@ cleanup() {
 trap cleanup EXIT
 g++ -std=c++20 -O1 -I. -o "$work/recorder" tests/posix/record_terminal_keys.cpp \
   console/posix/key_decoder.cpp console/posix/key_sequences.cpp console/posix/terminals.cpp console/posix/sequence_reader.cpp \
-  console/posix/terminal_talk.cpp console/posix/terminal_restore.cpp \
+  console/posix/terminal_talk.cpp \
   console/pc_keyboard.cpp console/code_page_437.cpp
 # The X keysym of each key name, from the tests' table of key names.
 declare -A keysyms

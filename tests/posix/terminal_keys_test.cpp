@@ -31,7 +31,7 @@ std::vector<int> decode(const RecordedKey& row, std::pair<int, int> answer) {
   // the answer once the terminal has said what it is.
   const Terminal* named = terminalOfTerm(row.term.c_str(), false);
   decoder.setTraits(named != nullptr ? named->keys : std::uint8_t{0});
-  const bool asked = named == nullptr || named->askedAnyway;
+  const bool asked = named == nullptr || named->askedAnyway();
   const Terminal* answered = terminalOfAnswer(answer.first, answer.second);
   if (asked && answered != nullptr) decoder.setTraits(answered->keys);
   std::vector<int> keys;

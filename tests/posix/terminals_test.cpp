@@ -15,20 +15,20 @@ TEST(Terminals, EachRowIsFoundByItsTermAndItsAnswer) {
   const TerminalRows rows = terminalRows();
   for (const Terminal* row = rows.begin; row != rows.end; ++row) {
     SCOPED_TRACE(row->name);
-    if (row->term != nullptr) {
+    if (row->term[0] != '\0') {
       EXPECT_EQ(terminalOfTerm(row->term, false), row);
       EXPECT_EQ(terminalOfTerm((std::string(row->term) + "-256color").c_str(), false), row);
       EXPECT_NE(terminalOfTerm((std::string(row->term) + "x").c_str(), false), row)
           << "only the name and its variants";
     }
-    if (row->termInTmux != nullptr) {
+    if (row->termInTmux[0] != '\0') {
       EXPECT_EQ(terminalOfTerm(row->termInTmux, true), row);
       EXPECT_NE(terminalOfTerm(row->termInTmux, false), row) << "outside tmux, another's";
     }
     if (row->answer.kind == kNoAnswer) continue;
     EXPECT_EQ(terminalOfAnswer(row->answer.kind, row->answer.first), row);
     EXPECT_EQ(terminalOfAnswer(row->answer.kind, row->answer.last), row);
-    EXPECT_FALSE(row->mute) << "asked, yet nothing may be written to it";
+    EXPECT_FALSE(row->mute()) << "asked, yet nothing may be written to it";
   }
   EXPECT_EQ(terminalOfTerm(nullptr, false), nullptr);
 }
