@@ -42,7 +42,6 @@ struct Run {
   bool writeFailed = false;
   TerminalTalk talk;
   Inbox inbox;
-  int wakeRead = -1;
   // What the programs printed and nobody has seen yet, in the form it is
   // written in: at a terminal each byte as the screen draws it, into a pipe
   // or a file as it is. Before the prompt, the first bytes are the modes and

@@ -18,6 +18,9 @@
 namespace {
 
 constexpr std::uint8_t kLineFeed = 10;
+// How often a wait without a limit looks for an ending signal that came
+// just before it began.
+constexpr int kEndingLooksMs = 1000;
 
 void writeTalk(const TalkBytes& bytes) {
   writeBytes(bytes.bytes, static_cast<std::size_t>(bytes.count));
@@ -147,16 +150,17 @@ void startTalk() {
 
 }  // namespace
 
-// The one wait for the keyboard, the wake-up pipe with it where an ending
-// signal counts.
+// A wait cut short by an ending signal returns at once; one that the signal
+// came just before ends no later than its time, and one without a limit
+// looks again every so often.
 Wait waitForKeyboard(int milliseconds, bool ending) {
-  pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {run.wakeRead, POLLIN, 0}};
-  const bool wakes = ending && run.wakeRead >= 0;
+  pollfd input = {STDIN_FILENO, POLLIN, 0};
+  const int slice = ending && milliseconds < 0 ? kEndingLooksMs : milliseconds;
   for (;;) {
     if (ending && shared.endingSignal != 0) return Wait::kEnding;
-    const int count = poll(ready, wakes ? 2 : 1, milliseconds);
-    if (count > 0 && ready[0].revents != 0) return Wait::kByte;
-    if (count == 0) return Wait::kNothing;
+    const int count = poll(&input, 1, slice);
+    if (count > 0) return Wait::kByte;
+    if (count == 0 && slice == milliseconds) return Wait::kNothing;
     if (count < 0 && errno != EINTR) return Wait::kByte;  // the read finds out what is wrong
   }
 }
@@ -174,17 +178,12 @@ void openTerminal() {
   shared.raw = makeRaw(shared.saved);
   shared.talk = &run.talk;
   startTalk();
-  int wake[2];
-  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
-    run.wakeRead = wake[0];
-    shared.wakeUp = wake[1];
-  }
   catchSignals();
   std::atexit(restoreTerminal);
   shared.rawWanted = 1;
   // TCSANOW, not TCSAFLUSH: keys typed ahead, such as a pasted mangle, stay.
   enterRaw();
-  shared.takesSignals = run.wakeRead >= 0 ? 1 : 0;
+  shared.takesSignals = 1;
   // The modes and any question go out with the prompt, in one write.
   TalkBytes bytes;
   run.talk.modesOn(bytes);

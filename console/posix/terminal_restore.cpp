@@ -86,15 +86,12 @@ void onEndingSignal(int signalNumber) {
     const int savedErrno = errno;
     shared.endingSignal = signalNumber;
     if (shared.ending == 0) {
-      // A read that was about to start returns at once, and a wait wakes.
+      // A read that was about to start returns at once.
       const int flags = fcntl(STDIN_FILENO, F_GETFL);
       if (flags >= 0 && (flags & O_NONBLOCK) == 0 &&
           fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK) == 0) {
         shared.keyboardFlags = flags;
       }
-      const char wake = 0;
-      const ssize_t written = write(shared.wakeUp, &wake, 1);
-      static_cast<void>(written);  // a full pipe is awake already
     }
     errno = savedErrno;
     return;

@@ -24,12 +24,12 @@ struct Shared {
   bool screenIsTerminal = false;
   // Its modes, given back for a stop and asked again after it.
   TerminalTalk* talk = nullptr;
-  // While the run takes them up itself, an ending signal is only noted and
-  // the run woken: it then ends as it ends normally, its answers read and
-  // the shell's keys given back, and then by the signal.
+  // While the run takes them up itself, an ending signal is only noted, and
+  // the read or wait it cuts short sees it: the run then ends as it ends
+  // normally, its answers read and the shell's keys given back, and then by
+  // the signal.
   volatile std::sig_atomic_t takesSignals = 0;
   volatile std::sig_atomic_t endingSignal = 0;
-  int wakeUp = -1;  // written to wake the run's wait for the keyboard
   // The keyboard's flags, where the handler made it non-blocking so that a
   // read about to start cannot outlast the signal.
   volatile std::sig_atomic_t keyboardFlags = -1;
