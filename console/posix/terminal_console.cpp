@@ -230,6 +230,7 @@ void drawForScreen(const char* bytes, int count) {
 // writes are bounded as a handler's are.
 void endRun() {
   shared.ending = 1;
+  if (run.pendingForTerminal > 0) run.talk.unsent();
   if (shared.keyboardFlags >= 0) {
     fcntl(STDIN_FILENO, F_SETFL, static_cast<int>(shared.keyboardFlags));
   }

@@ -89,6 +89,13 @@ void TerminalTalk::ask(bool keysWaiting, long nowMs, TalkBytes& out) {
   answerBy_ = nowMs + kAnswerWaitMs;
 }
 
+void TerminalTalk::unsent() {
+  on_ = 0;
+  kittyPushed_ = false;
+  primaryDue_ = 0;
+  if (state_ == State::kAsked) state_ = State::kTold;
+}
+
 void TerminalTalk::modesOn(TalkBytes& out) {
   const std::uint8_t given = modes_;
   if (given == 0) return;

@@ -74,6 +74,10 @@ class TerminalTalk {
   // already waiting at the start.
   void ask(bool keysWaiting, long nowMs, TalkBytes& out);
 
+  // What the start gave to write never went out (an ending signal came
+  // first): no mode is on, and no answer is due.
+  void unsent();
+
   // The modes on, as the run starts and again after a stop; and off, for a
   // stop or for good. Safe in a signal handler.
   void modesOn(TalkBytes& out);

@@ -274,7 +274,9 @@ TEST_P(LinkSignal, TheShellGetsItsKeysAndNoAnswer) {
   SlowLink link({c.roundTripMs, c.keysGoBack});
   link.start(path(c.program));
   if (c.moment == Moment::kWhileAnswerDue) {
-    ASSERT_TRUE(link.waitForScreen(promptOnScreen(c.program)));
+    // Typed as the program asks, the keys come back before the answer, and
+    // after the signal.
+    ASSERT_TRUE(link.waitForWritten(c.keysGoBack ? bytes::kQuestions : bytes::kPasteOn));
     link.sendSignal(SIGINT);
     link.type(kCommand);
   } else {

@@ -349,7 +349,11 @@ void SlowLink::relay() {
         if (got > 0) sent.assign(buffer, static_cast<std::size_t>(got));
       }
       lock.lock();
-      if (!sent.empty()) toFar_.push_back({Clock::now() + half_, std::move(sent)});
+      if (!sent.empty()) {
+        written_ += sent;
+        screenGrew_.notify_all();
+        toFar_.push_back({Clock::now() + half_, std::move(sent)});
+      }
       continue;
     }
     lock.lock();
@@ -370,6 +374,12 @@ bool SlowLink::waitForScreen(std::string_view text, int timeoutMs) {
   std::unique_lock<std::mutex> lock(mutex_);
   return screenGrew_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                               [&] { return screen_.find(text) != std::string::npos; });
+}
+
+bool SlowLink::waitForWritten(std::string_view text, int timeoutMs) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return screenGrew_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                              [&] { return written_.find(text) != std::string::npos; });
 }
 
 SlowLink::Ending SlowLink::finish(int timeoutMs) {

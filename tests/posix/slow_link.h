@@ -53,6 +53,8 @@ class SlowLink {
   // Keys typed at the far end now; Ctrl+J is "\n".
   void type(std::string_view keys);
   void typeKeypadEnter();
+  // Waits until the program has written `text`, on its way to the far end.
+  bool waitForWritten(std::string_view text, int timeoutMs = 10000);
   // Waits until the far end has been sent `text` since the start.
   bool waitForScreen(std::string_view text, int timeoutMs = 10000);
 
@@ -108,6 +110,8 @@ class SlowLink {
   Clock::time_point lastDue_{};
   // The far end.
   std::string screen_;
+  // Everything the program has written, as it left it.
+  std::string written_;
   std::string sequence_;
   bool paste_ = false;
   bool keypad_ = false;

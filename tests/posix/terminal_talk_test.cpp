@@ -403,6 +403,16 @@ TEST(TerminalTalk, ASplitAnswerIsWaitedFor) {
   EXPECT_FALSE(refused.talk.readsAhead());
 }
 
+// Where the start's bytes never went out, the end gives nothing back and
+// waits for no answer.
+TEST(TerminalTalk, WhatNeverWentOutIsNotGivenBack) {
+  Talk talk;
+  talk.start({"xterm"});
+  talk.talk.unsent();
+  EXPECT_EQ(talk.end(), "");
+  EXPECT_FALSE(talk.talk.answerDue());
+}
+
 // A stop gives the modes back and a continue asks them again; after a stop
 // that could not be caught, kitty's flags are set, not pushed once more.
 TEST(TerminalTalk, StopAndContinue) {
