@@ -84,6 +84,9 @@ step apt apt-get install -qq --no-install-recommends autopkgtest reprotest disor
   locales-all sudo
 step autopkgtest autopkgtest ./teskaro_*_amd64.changes -- null
 step source dpkg-source -x ./teskaro_*.dsc reprotest
+# The varied file order comes from disorderfs, a FUSE file system, and
+# mmdebstrap's /dev has no FUSE device.
+[ -e /dev/fuse ] || mknod -m 666 /dev/fuse c 10 229
 step reprotest reprotest --vary=+all,-user_group,domain_host.use_sudo=1 \
   -c 'DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b' reprotest '../*.deb' -- null
 EOF
