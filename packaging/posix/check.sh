@@ -78,7 +78,8 @@ cp ./*.deb ./*.changes ./*.buildinfo ./*.dsc ./*.debian.tar.* out/
 step() {
   log=out/$1.log
   shift
-  "$@" >"$log" 2>&1 || { tail -n 40 "$log" >&2; echo "inside: $* failed" >&2; exit 1; }
+  # The last lines but those of a script that a failed step prints whole.
+  "$@" >"$log" 2>&1 || { grep -v '^    ' "$log" | tail -n 40 >&2; echo "inside: $* failed" >&2; exit 1; }
 }
 step apt apt-get install -qq --no-install-recommends autopkgtest reprotest disorderfs faketime \
   locales-all sudo
