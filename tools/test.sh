@@ -29,7 +29,7 @@ for platform in "${platforms[@]}"; do
   # What ran without a tool it needs, in the platform's words.
   sed -n 's/^-- .* not found (Debian: \([^)]*\)): \(.*\)$/\2 (needs \1)/p' "$work/$platform.log" >"$work/notes"
   log=build/$preset/Testing/Temporary/LastTest.log
-  [ ! -f "$log" ] || sed -n 's/^\([^ :][^:]*\): skipped, \(.*\)$/\1 skipped (\2)/p' "$log" | sort -u >>"$work/notes"
+  [ ! -f "$log" ] || sed -n 's/^\([^ :][^:]*\): skipped, \(.*\)$/\1 skipped, \2/p' "$log" | sort -u >>"$work/notes"
   while read -r note; do partly+=("in $platform, $note"); done <"$work/notes"
 done
 if [ $((${#skipped[@]} + ${#partly[@]})) -gt 0 ]; then

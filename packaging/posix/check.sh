@@ -88,6 +88,8 @@ step source dpkg-source -x ./teskaro_*.dsc reprotest
 # The varied file order comes from disorderfs, a FUSE file system, and
 # mmdebstrap's /dev has no FUSE device.
 [ -e /dev/fuse ] || mknod -m 666 /dev/fuse c 10 229
+# sudo looks up the host's name, which mmdebstrap's /etc/hosts lacks.
+grep -qw "$(uname -n)" /etc/hosts || echo "127.0.1.1 $(uname -n)" >>/etc/hosts
 step reprotest reprotest --vary=+all,-user_group,domain_host.use_sudo=1 \
   -c 'DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b' reprotest '../*.deb' -- null
 EOF
