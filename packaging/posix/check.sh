@@ -74,7 +74,7 @@ debian_source_package() {
 set -eu
 echo 'APT::Get::Assume-Yes "true";' >/etc/apt/apt.conf.d/90yes
 sh -ex ./packager.sh >out/build.log 2>&1 || { tail -n 40 out/build.log >&2; exit 1; }
-cp ./*.deb ./*.changes ./*.buildinfo ./*.dsc ./*.debian.tar.* out/
+cp ./*.deb ./*.changes ./*.buildinfo ./*.dsc ./*.debian.tar.* ./*.orig.tar.* out/
 step() {
   log=out/$1.log
   shift
@@ -88,8 +88,10 @@ step source dpkg-source -x ./teskaro_*.dsc reprotest
 # The varied file order comes from disorderfs, a FUSE file system, and
 # mmdebstrap's /dev has no FUSE device.
 [ -e /dev/fuse ] || mknod -m 666 /dev/fuse c 10 229
-# sudo looks up the host's name, which mmdebstrap's /etc/hosts lacks.
-grep -qw "$(uname -n)" /etc/hosts || echo "127.0.1.1 $(uname -n)" >>/etc/hosts
+# reprotest runs sudo -h localhost, which must find localhost, and mmdebstrap's
+# Debian has no /etc/hosts. (Where the host's own name is found too, sudo
+# takes localhost for another host and refuses.)
+grep -qw localhost /etc/hosts 2>/dev/null || printf '127.0.0.1 localhost\n::1 localhost\n' >>/etc/hosts
 step reprotest reprotest --vary=+all,-user_group,domain_host.use_sudo=1 \
   -c 'DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b' reprotest '../*.deb' -- null
 EOF
