@@ -47,9 +47,10 @@ valgrind=$(command -v valgrind)
 printf 'WORKGROUP\r' >"$work/teskaro.in"
 printf 'FHEPFCELEHFCEPFFFACACACACACACACA' >"$work/unteskaro.in"
 
-# The floor of each build: the Debian package's flags, dynamic against glibc
-# or static against musl, with the program's exact output baked in.
-flags=$(cd "$work" && echo "$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+# The floor of each build: the Debian package's flags (every hardening
+# feature, immediate binding among them, as the release's), dynamic against
+# glibc or static against musl, with the program's exact output baked in.
+flags=$(cd "$work" && export DEB_BUILD_MAINT_OPTIONS=hardening=+all && echo "$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   "$(dpkg-buildflags --get LDFLAGS)")
 # make_floor NAME BUILD KIND ARGS...: KIND run OUTPUT reads every key, then
 # writes OUTPUT; prompt OUTPUT writes it at once, then waits for keys; keys

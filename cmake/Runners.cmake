@@ -36,14 +36,16 @@ function(teskaro_runners platform)
   endif()
 
   include(ExternalProject)
+  include(${PROJECT_SOURCE_DIR}/cmake/SubBuild.cmake)
   set(dir ${CMAKE_BINARY_DIR}/runners)
+  teskaro_sub_build(build_runners ${dir} runners)
   ExternalProject_Add(
     runners
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${dir}
     CMAKE_ARGS -DTESKARO_RUNNERS=${platform} -DTESKARO_RUNNER_PROGRAMS=${CMAKE_BINARY_DIR}
                -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESKARO_REQUIRE_TESTS=ON
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${dir} --target runners
+    BUILD_COMMAND ${build_runners}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
   foreach(runner ${arg_RUNNERS})

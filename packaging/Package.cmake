@@ -57,4 +57,15 @@ set(TESKARO_DEBIAN_CHANGELOG ${debian}/changelog)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/DebianStage.cmake.in ${CMAKE_BINARY_DIR}/DebianStage.cmake @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/DebianStage.cmake)
 
+# CPack installs what the package holds, and builds that alone: not `all`,
+# which in a tree with GoogleTest is the whole test suite. Neither
+# `cmake --install` nor `make install` builds anything then; they install
+# what was built.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/PackageBuild.cmake CONTENT [[
+execute_process(COMMAND "@CMAKE_COMMAND@" --build "@CMAKE_BINARY_DIR@" --target teskaro unteskaro
+                COMMAND_ERROR_IS_FATAL ANY)
+]] @ONLY)
+set(CPACK_INSTALL_SCRIPTS ${CMAKE_BINARY_DIR}/PackageBuild.cmake)
+
 include(CPack)

@@ -6,7 +6,9 @@
 # piped input, so that the program ends), then the test line, which can test
 # nothing yet and must fail, naming GoogleTest. With install's too: the
 # Installing block, line by line, and the Debian package it made installed.
-# With test's too: the test line, which must pass.
+# With the packages that the failed test line named (which must be its
+# row's) too: the test line, which must pass, and its last line, which says
+# what it skipped. With the manual pages' row too: man shows both pages.
 # Needs root and mmdebstrap, and reaches Debian's package mirror.
 #   tools/fresh.sh [SUITE]      (bookworm)
 set -euo pipefail
@@ -35,7 +37,8 @@ row_packages() {
 rows() { for row in "$@"; do row_packages "$row"; done | sort -u; }
 run_packages=$(rows run | paste -sd, -)
 install_more=$(comm -13 <(rows run) <(rows run install) | paste -sd ' ' -)
-test_more=$(comm -13 <(rows run install) <(rows run install test) | paste -sd ' ' -)
+test_row=$(rows test | paste -sd ' ' -)
+man_more=$(rows 'reading the manual pages' | paste -sd ' ' -)
 
 # README's first block, and the first after the heading Installing.
 mapfile -t lines < <(awk '/^```/ { if (open) exit; open = 1; next } open' README.md)
@@ -52,7 +55,7 @@ printf '%s\n' "${lines[@]}" | grep -x '.* && build/default/unteskaro' >"$work/un
 # The test line is the block's last, as .ci/run takes it.
 printf '%s\n' "${lines[-1]}" >"$work/test.sh"
 printf '%s\n' "${installing[@]}" >"$work/installing.sh"
-printf 'install_more="%s"\ntest_more="%s"\n' "$install_more" "$test_more" >"$work/rows.sh"
+printf 'install_more="%s"\ntest_row="%s"\nman_more="%s"\n' "$install_more" "$test_row" "$man_more" >"$work/rows.sh"
 git archive --prefix=teskaro/ HEAD >"$work/source.tar"
 
 # Run inside the new root, as a user who has just cloned the repository:
@@ -85,6 +88,7 @@ if sh "$work/test.sh" </dev/null >"$work/test.log" 2>&1; then
 fi
 grep 'no test ran.*libgtest-dev' "$work/test.log" ||
   { cat "$work/test.log" >&2; echo "fresh: the test line did not name GoogleTest" >&2; exit 1; }
+hint=$(sed -n 's/.*no test ran.*needs the Debian packages //p' "$work/test.log")
 
 more "$install_more"
 clone second
@@ -99,15 +103,30 @@ out=$(printf '%s' "$mangle" | /usr/bin/unteskaro)
 case $out in *"Server Service [20h]") ;; *) echo "fresh: the packaged unteskaro wrote: $out" >&2; exit 1 ;; esac
 echo "fresh: the Installing block ran, and its package installs ($(seconds))"
 
-more "$test_more"
+# The packages that the test line named, and no more: they are its row's,
+# and with them it passes, its last line saying what it skipped.
+for package in $hint; do
+  case " $test_row " in *" $package "*) ;; *)
+    echo "fresh: the test line names $package, which the test row lacks" >&2; exit 1 ;;
+  esac
+done
+more "$hint"
 cd "$work/first/teskaro"
 started=$(date +%s)
 sh "$work/test.sh" </dev/null >"$work/test.log" 2>&1 || { cat "$work/test.log" >&2; exit 1; }
 grep 'tests passed' "$work/test.log"
-echo "fresh: the test line ran ($(seconds))"
+echo "fresh: the test line ran with $hint ($(seconds)); it ended: $(tail -n 1 "$work/test.log")"
+
+# The pages as README says to read them.
+more "$man_more"
+for page in encoder/teskaro.1 decoder/unteskaro.1; do
+  man -P cat "./$page" 2>&1 | grep -q '^THE TERMINAL' ||
+    { man -P cat "./$page" >&2; echo "fresh: man does not show $page" >&2; exit 1; }
+done
+echo "fresh: man shows the manual pages"
 EOF
 
-echo "fresh: Debian $suite with $run_packages; then $install_more; then $test_more"
+echo "fresh: Debian $suite with $run_packages; then $install_more; then what the test line names; then $man_more"
 started=$(date +%s)
 source tools/debian_root.sh
 debian_root "$suite" "$run_packages" "$work" inside.sh

@@ -10,6 +10,8 @@ for tool in mandoc lintian; do
 done
 
 echo "package: manual pages"
+# Both pages hold the one section on the terminal as it is written.
+packaging/posix/terminal_section.sh --check || fail "the manual pages' section on the terminal is not its source's"
 # mandoc's status is 2 for a warning, 3 and up for errors or when it cannot
 # run; any status, and any message at all, fails.
 status=0

@@ -99,10 +99,11 @@ mkdir -p "$stage/source" "$build"
 cp -R "$src" "$stage/source/teskaro-$version"
 tar_folder "$stage/source/teskaro-$version" "$stage/teskaro-$version.tar.gz"
 
-# For a platform's builds, the flags Debian builds its packages with. Run in
-# $work, dpkg-buildflags maps that folder out of the debug information, on
-# which the build ID depends.
-flags() { (cd "$work" && dpkg-buildflags --get "$1"); }
+# For a platform's builds, the flags Debian builds its packages with, and
+# every hardening feature, as debian/rules asks (immediate binding is the one
+# Debian's defaults leave out). Run in $work, dpkg-buildflags maps that folder
+# out of the debug information, on which the build ID depends.
+flags() { (cd "$work" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
 debian_flags() { CXXFLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" LDFLAGS=$(flags LDFLAGS) "$@"; }
 
 # A static build's archive, NAME.tar.gz, as the Linux platforms ship it: both
