@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "posix/terminal_keys.h"
 
@@ -71,6 +74,38 @@ TEST(Terminals, EveryRecordedAnswerIsItsTerminalsRow) {
     EXPECT_TRUE(named) << "taken for " << row->name;
   }
   EXPECT_GT(answered, 0);
+}
+
+// The manual pages' section on the terminal names each row in an item of
+// its own, and names no terminal that is not a row.
+TEST(Terminals, TheManualPagesNameEveryRow) {
+  std::ifstream section(TERMINAL_SECTION_PATH);
+  ASSERT_TRUE(section) << TERMINAL_SECTION_PATH;
+  std::set<std::string> named;
+  for (std::string line; std::getline(section, line);) {
+    if (line.rfind(".It ", 0) != 0) continue;
+    std::string item = line.substr(4);
+    if (item.size() > 1 && item.front() == '"') item = item.substr(1, item.size() - 2);
+    // "a, b and c" or "a, and b": one name each.
+    for (std::size_t at = 0; at <= item.size();) {
+      std::size_t end = item.find(", ", at);
+      if (end == std::string::npos) end = item.size();
+      std::string part = item.substr(at, end - at);
+      if (part.rfind("and ", 0) == 0) part = part.substr(4);
+      named.insert(part);
+      at = end + 2;
+    }
+  }
+  std::set<std::string> rows;
+  const TerminalRows all = terminalRows();
+  for (const Terminal* row = all.begin; row != all.end; ++row) {
+    rows.insert(row->name);
+    EXPECT_EQ(named.count(row->name), 1u) << row->name << " has no item of its own";
+  }
+  const std::set<std::string> noRow = {"mosh", "any answer no row holds", "no terminal named"};
+  for (const std::string& name : named) {
+    EXPECT_TRUE(rows.count(name) == 1 || noRow.count(name) == 1) << name << " is no row";
+  }
 }
 
 }  // namespace
