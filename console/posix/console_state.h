@@ -6,9 +6,7 @@
 #pragma once
 
 #include <sys/types.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
@@ -55,25 +53,17 @@ struct Run {
 };
 extern Run run;
 
-// What read gives from the keyboard, again after a signal, and once there is
-// something on a keyboard left non-blocking; 0 at the end of input, negative
-// on a failure, kEndingRead where `ending` counts and an ending signal came.
-// Inline, since a piped run calls it for every key (a call of its own costs
-// some 1,000 instructions there, 0.9 % of its count, most of its margin).
-inline constexpr ssize_t kEndingRead = -2;
-inline ssize_t readKeyboard(void* into, std::size_t count, bool ending);
-
 // posix_console.cpp
 void writeBytes(const char* bytes, std::size_t count);
 void hold(const char* bytes, int count);
 void writePending();
 
 // terminal_console.cpp
-enum class Wait : std::uint8_t { kByte, kNothing, kEnding };
-// The one wait for the keyboard: until a byte is there (or the keyboard has
-// gone, which the read then finds), `milliseconds` pass (-1: no limit), or,
-// where `ending` counts, an ending signal is to be taken up.
-Wait waitForKeyboard(int milliseconds, bool ending);
+// What read gives from the keyboard, again after a signal, and once there is
+// something on a keyboard left non-blocking; 0 at the end of input, negative
+// on a failure, kEndingRead where `ending` counts and an ending signal came.
+inline constexpr ssize_t kEndingRead = -2;
+ssize_t readKeyboard(void* into, std::size_t count, bool ending);
 // Takes the terminal for the run, with the modes and questions ahead of the
 // prompt.
 void openTerminal();
@@ -82,14 +72,3 @@ std::uint8_t readTerminalKey();
 void drawForScreen(const char* bytes, int count);
 // The end, whether the entry is over or an ending signal cut it short.
 void endRun();
-
-inline ssize_t readKeyboard(void* into, std::size_t count, bool ending) {
-  for (;;) {
-    if (ending && shared.endingSignal != 0) return kEndingRead;
-    const ssize_t got = read(STDIN_FILENO, into, count);
-    if (got >= 0) return got;
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return got;
-    if (waitForKeyboard(-1, ending) == Wait::kEnding) return kEndingRead;
-  }
-}

@@ -57,10 +57,7 @@ void writeOutput(const char* bytes, int count) {
 void openConsole() {
   // A reader that has gone is a write failure to report, not a reason to die.
   setDisposition(SIGPIPE, SIG_IGN);
-  // tcgetattr, not isatty: the same question, and one library function fewer
-  // to look up as a piped run starts (some 600 instructions, 0.5 % of it).
-  termios screen;
-  shared.screenIsTerminal = tcgetattr(STDOUT_FILENO, &screen) == 0;
+  shared.screenIsTerminal = isatty(STDOUT_FILENO) != 0;
   if (tcgetattr(STDIN_FILENO, &shared.saved) != 0) return;
   run.keyboardIsTerminal = true;
   openTerminal();

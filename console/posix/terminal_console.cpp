@@ -59,6 +59,26 @@ bool keysGoBack() {
 #endif
 }
 
+enum class Wait : std::uint8_t { kByte, kNothing, kEnding };
+
+// The one wait for the keyboard: until a byte is there (or the keyboard has
+// gone, which the read then finds), `milliseconds` pass (-1: no limit), or,
+// where `ending` counts, an ending signal is to be taken up. A wait cut
+// short by an ending signal returns at once; one that the signal
+// came just before ends no later than its time, and one without a limit
+// looks again every so often.
+Wait waitForKeyboard(int milliseconds, bool ending) {
+  pollfd input = {STDIN_FILENO, POLLIN, 0};
+  const int slice = ending && milliseconds < 0 ? kEndingLooksMs : milliseconds;
+  for (;;) {
+    if (ending && shared.endingSignal != 0) return Wait::kEnding;
+    const int count = poll(&input, 1, slice);
+    if (count > 0) return Wait::kByte;
+    if (count == 0 && slice == milliseconds) return Wait::kNothing;
+    if (count < 0 && errno != EINTR) return Wait::kByte;  // the read finds out what is wrong
+  }
+}
+
 [[noreturn]] void endBySignal() {
   endRun();
   endBy(shared.endingSignal);
@@ -150,18 +170,14 @@ void startTalk() {
 
 }  // namespace
 
-// A wait cut short by an ending signal returns at once; one that the signal
-// came just before ends no later than its time, and one without a limit
-// looks again every so often.
-Wait waitForKeyboard(int milliseconds, bool ending) {
-  pollfd input = {STDIN_FILENO, POLLIN, 0};
-  const int slice = ending && milliseconds < 0 ? kEndingLooksMs : milliseconds;
+ssize_t readKeyboard(void* into, std::size_t count, bool ending) {
   for (;;) {
-    if (ending && shared.endingSignal != 0) return Wait::kEnding;
-    const int count = poll(&input, 1, slice);
-    if (count > 0) return Wait::kByte;
-    if (count == 0 && slice == milliseconds) return Wait::kNothing;
-    if (count < 0 && errno != EINTR) return Wait::kByte;  // the read finds out what is wrong
+    if (ending && shared.endingSignal != 0) return kEndingRead;
+    const ssize_t got = read(STDIN_FILENO, into, count);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return got;
+    if (waitForKeyboard(-1, ending) == Wait::kEnding) return kEndingRead;
   }
 }
 
