@@ -6,7 +6,7 @@ namespace {
 
 constexpr std::uint8_t kNoModifiers = 0;
 
-// Tab with the eighth bit set, as terminology sends Alt+Tab. Alone it is no
+// Tab with the eighth bit set, as a terminal may send Alt+Tab. Alone it is no
 // UTF-8 character, so it cannot be anything else.
 constexpr std::uint8_t kEightBitTab = 0x89;
 

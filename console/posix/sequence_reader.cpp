@@ -106,8 +106,8 @@ SequenceReader::Step SequenceReader::csi(std::uint8_t byte) {
     return Step::kMore;
   }
   if (first && byte == 'O') {
-    // terminology's Alt+F1..F4 and qterminal's keypad 5: ESC [ and the SS3
-    // form after it.
+    // ESC [ and an SS3 form after it, as some terminals send Alt with F1..F4
+    // and the keypad's 5.
     s.introducer = Introducer::kSs3;
     state_ = State::kSs3;
     return Step::kMore;
@@ -129,7 +129,8 @@ SequenceReader::Step SequenceReader::csi(std::uint8_t byte) {
     index_ = -1;
     return Step::kMore;
   }
-  // rxvt ends its Shift forms with $, elsewhere an intermediate byte.
+  // Some terminals end their Shift forms of `ESC [ n ~` with $, elsewhere an
+  // intermediate byte.
   if (isFinal(byte) || (byte == '$' && s.marker == 0 && !s.intermediate)) return end(byte);
   if (isMark(byte)) {
     if (first && byte >= 0x3C) {
@@ -143,8 +144,8 @@ SequenceReader::Step SequenceReader::csi(std::uint8_t byte) {
 }
 
 SequenceReader::Step SequenceReader::ss3(std::uint8_t byte) {
-  // Older xterms put the modifier here, ESC O 5 P for Ctrl+F1; mlterm puts
-  // a 0 before it, ESC O 0 ; 5 q for Ctrl and the keypad's 1. The last
+  // Older terminals put the modifier here, ESC O 5 P for Ctrl+F1, some with
+  // a 0 before it, ESC O 0 ; 5 q for Ctrl and the keypad's 1: the last
   // number counts.
   Sequence& s = sequence_;
   if (isDigit(byte)) {

@@ -34,7 +34,7 @@ struct Sequence {
   // A private mark right after ESC [ ('<', '=', '>' or '?'): mouse reports
   // and answers, no keys.
   std::uint8_t marker = 0;
-  // An ESC came before it: Alt, as rxvt and others send it.
+  // An ESC came before it: Alt, as many terminals send it.
   bool prefixed = false;
   // Nothing but the introducer (and, for ESC alone, no byte at all).
   bool bare = true;
