@@ -13,7 +13,8 @@
 # xfonts-base (the fonts of zutty, Eterm and pterm) and
 # the terminals (Debian: xterm rxvt-unicode stterm kitty alacritty
 # lxterminal konsole mlterm tmux screen zutty qterminal eterm putty foot
-# sway libwayland-dev libxkbcommon-dev).
+# sway libwayland-dev libxkbcommon-dev xfce4-terminal mate-terminal sakura
+# terminator tilix gnome-terminal cool-retro-term termit).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 table=${1:-tests/posix/terminal_keys.txt}
@@ -60,6 +61,27 @@ printf '[general]\ndisablef10=true\ndisablealt=true\n' >"$XDG_CONFIG_HOME/lxterm
 # each running another recorder.
 mkdir -p "$HOME/.mlterm"
 printf '%s=UNUSED\n' Shift+F1 Shift+F2 Shift+F3 Shift+F4 Control+F1 Control+F2 >"$HOME/.mlterm/key"
+# xfce4-terminal's F1 opens its help, and F10 and Alt with a letter its
+# menus, each of which then takes every key.
+mkdir -p "$XDG_CONFIG_HOME/xfce4/terminal"
+printf '(gtk_accel_path "<Actions>/terminal-window/contents" "")\n' >"$XDG_CONFIG_HOME/xfce4/terminal/accels.scm"
+printf '[Configuration]\nShortcutsNoMenukey=TRUE\nShortcutsNoMnemonics=TRUE\n' >"$XDG_CONFIG_HOME/xfce4/terminal/terminalrc"
+# The F10 of mate-terminal and gnome-terminal opens its menu and tilix's F12
+# its side bar, each of which then takes every key; their settings come from
+# a file here (GSETTINGS_BACKEND=keyfile).
+mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
+printf '%s\n' '[org/mate/terminal/global]' use-menu-accelerators=false use-mnemonics=false \
+  '[org/gnome/terminal/legacy]' menu-accelerator-enabled=false mnemonics-enabled=false \
+  '[com/gexperts/Tilix/keybindings]' "win-view-sidebar='disabled'" \
+  >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+# termit's Ctrl+T opens a tab, which then takes every key.
+mkdir -p "$XDG_CONFIG_HOME/termit"
+printf "bindKey('Ctrl-t', nil)\n" >"$XDG_CONFIG_HOME/termit/rc.lua"
+# terminator's Shift+F10 opens its menu, which then takes every key: GTK
+# binds it to its widgets' menus, and here to nothing.
+mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
+printf '@binding-set no_menu { unbind "<Shift>F10"; }\n* { -gtk-key-bindings: no_menu; }\n' \
+  >"$XDG_CONFIG_HOME/gtk-3.0/gtk.css"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1
 
 # Name, package's program, and how it runs a command (the command is
@@ -85,6 +107,14 @@ terminals=(
   "pterm (PuTTY)|pterm|pterm -e RUN"
   "foot|foot|foot RUN|||wayland"
   "foot, TERM=xterm-256color|foot|foot --term=xterm-256color RUN|||wayland"
+  "xfce4-terminal (VTE)|xfce4-terminal|xfce4-terminal --disable-server -x RUN"
+  "mate-terminal (VTE)|mate-terminal|env GSETTINGS_BACKEND=keyfile mate-terminal --disable-factory -x RUN"
+  "sakura (VTE)|sakura|sakura -x RUN"
+  "terminator (VTE)|terminator|terminator -u -x RUN"
+  "tilix (VTE)|tilix|env GSETTINGS_BACKEND=keyfile tilix -e RUN"
+  "gnome-terminal (VTE)|gnome-terminal|env GSETTINGS_BACKEND=keyfile dbus-run-session -- gnome-terminal --wait -- RUN"
+  "cool-retro-term|cool-retro-term|cool-retro-term -e RUN"
+  "termit (VTE)|termit|termit -e RUN"
 )
 # terminology draws only under a window manager, and on its first start
 # shows a dialog that a click at the last field's spot closes. Its Alt+Home

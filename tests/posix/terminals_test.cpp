@@ -59,6 +59,16 @@ TEST(Terminals, EveryRecordedAnswerIsItsTerminalsRow) {
       {"zutty", "zutty"},
       {"alacritty", "alacritty"},
       {"pterm (PuTTY)", "PuTTY"},
+      {"xfce4-terminal (VTE)", "VTE terminals"},
+      {"mate-terminal (VTE)", "VTE terminals"},
+      {"sakura (VTE)", "VTE terminals"},
+      {"terminator (VTE)", "VTE terminals"},
+      {"tilix (VTE)", "VTE terminals"},
+      {"gnome-terminal (VTE)", "VTE terminals"},
+      {"termit (VTE)", "VTE terminals"},
+      // It answers as qterminal, whose emulator it shares, and sends its keys
+      // but for those that either keeps for itself.
+      {"cool-retro-term", "qterminal"},
   };
   int answered = 0;
   for (const RecordedKey& key : recordedKeys()) {
