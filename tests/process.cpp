@@ -435,7 +435,17 @@ bool TerminalJob::endsUnread(int timeoutMs) {
   return reaped_;
 }
 
+void TerminalJob::holdOutput() {
+  held_ = tcflow(slave_, TCOOFF) == 0;
+}
+
+void TerminalJob::releaseOutput() {
+  if (held_) tcflow(slave_, TCOON);
+  held_ = false;
+}
+
 Finished TerminalJob::finish(int timeoutMs) {
+  releaseOutput();
   Finished result;
   const bool ended = reaped_ || eventually(timeoutMs, [&] {
                        drain(1);

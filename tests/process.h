@@ -106,6 +106,12 @@ class TerminalJob {
   // True once `signalNumber`, sent to the job, is pending no longer: the job
   // has taken it (or a continue has discarded a stop that was waiting).
   bool waitTaken(int signalNumber, int timeoutMs = 5000);
+  // The terminal takes nothing more from the program, as under flow control
+  // (tcflow TCOOFF), until finish() or releaseOutput(). Reading nothing
+  // alone leaves room for a write now and then: the kernel moves output
+  // between its buffers when it is scheduled, and does not wake the writer.
+  void holdOutput();
+  void releaseOutput();
   // Bytes still waiting on the terminal for whoever reads it next.
   std::string leftover();
 
@@ -138,6 +144,7 @@ class TerminalJob {
   pid_t job_ = -1;     // the program
   int pipe_ = -1;      // read end of the output pipe, if any
   bool reaped_ = false;
+  bool held_ = false;
   int status_ = 0;
   termios original_{};
   std::string output_;

@@ -622,13 +622,15 @@ JobOptions stallingOptions() {
 }
 
 // The terminal answers and a key is typed, so that there are modes to give
-// back; then it stalls: nothing more is read while the program writes.
+// back; then it stalls: nothing more is read while the program writes, and
+// the terminal holds its output, so that no later write finds room.
 void stallWithModesOn(TerminalJob& job) {
   ASSERT_TRUE(job.waitForRaw(true));
   ASSERT_TRUE(job.waitFor(kStart));
   job.type("k");
   ASSERT_TRUE(job.waitFor(kXterm.modesOn + "k\r\n", 60000));
   ASSERT_TRUE(job.waitStalled()) << "ended before the terminal stalled it";
+  job.holdOutput();
 }
 
 // A terminal that never reads again does not hold a program that is told to
