@@ -39,8 +39,25 @@ std::string onScreen(const std::string& bytes) {
 std::string decoderPrompt() {
   return withCrLf(kDecoderPrompt);
 }
+
+// The terminal these runs are typed into answers as xterm did, so that no
+// run waits out the wait for an answer: the answer is typed as soon as the
+// questions are read, before any key, and the program adds the modes it
+// names right after what it showed before its first key.
+JobOptions atXterm(JobOptions options = {}) {
+  options.answering = &kXterm;
+  return options;
+}
+std::string answeredRun(const std::string& beforeKeys, const std::string& rest) {
+  return kXterm.start + beforeKeys + kXterm.modesOn + rest + kXterm.ending();
+}
 std::string runEnd(const std::string& text) {
-  return atSilentTerminal(onScreen(withCrLf(text)) + "\r\n");
+  const std::string screen = onScreen(withCrLf(text)) + "\r\n";
+  for (const std::string& prompt : {kEncoderPrompt, decoderPrompt()}) {
+    if (screen.rfind(prompt, 0) == 0) return answeredRun(prompt, screen.substr(prompt.size()));
+  }
+  ADD_FAILURE() << "no prompt starts " << screen;
+  return screen;
 }
 
 std::string encoderScreen(const std::string& echo, const std::string& mangle) {
@@ -48,10 +65,10 @@ std::string encoderScreen(const std::string& echo, const std::string& mangle) {
 }
 
 TEST(EncoderAtTerminal, PromptFirstThenEachKeyEchoedAtOnce) {
-  TerminalJob job(TESKARO_PATH);
+  TerminalJob job(TESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(kEncoderPrompt)) << job.output();
   EXPECT_TRUE(job.waitForRaw(true));
-  std::string echoed = kEncoderPrompt;
+  std::string echoed = kEncoderPrompt + kXterm.modesOn;
   for (char key : std::string("fred")) {
     job.type(std::string(1, key));
     echoed += key;
@@ -87,7 +104,7 @@ TEST(EncoderAtTerminal, ControlKeysArriveAsKeys) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
-    TerminalJob job(TESKARO_PATH);
+    TerminalJob job(TESKARO_PATH, atXterm());
     ASSERT_TRUE(job.waitFor(kEncoderPrompt));
     job.type(row.keys);
     const Finished run = job.finish();
@@ -103,7 +120,7 @@ TEST(EncoderAtTerminal, ExtendedKeysEndTheEntryAndLeaveNothing) {
                          "\x1b[[A", "\x1b[24~", "\x1bOP",    "\x1b[?25h"};
   for (const char* form : forms) {
     SCOPED_TRACE(form + 1);
-    TerminalJob job(TESKARO_PATH);
+    TerminalJob job(TESKARO_PATH, atXterm());
     ASSERT_TRUE(job.waitFor(kEncoderPrompt));
     job.type(std::string("ab") + form);
     const Finished run = job.finish();
@@ -114,11 +131,11 @@ TEST(EncoderAtTerminal, ExtendedKeysEndTheEntryAndLeaveNothing) {
 }
 
 TEST(EncoderAtTerminal, LoneEscapeIsANameCharacter) {
-  TerminalJob job(TESKARO_PATH);
+  TerminalJob job(TESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(kEncoderPrompt));
   job.type("a\x1b");
   // The echo shows the Escape was taken alone, after the wait for more.
-  ASSERT_TRUE(job.waitFor(onScreen(kEncoderPrompt + "a\x1b")));
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt + kXterm.modesOn + onScreen("a\x1b")));
   job.type("b\r");
   EXPECT_EQ(job.finish().out, encoderScreen("a\x1b"
                                             "b ",
@@ -126,7 +143,7 @@ TEST(EncoderAtTerminal, LoneEscapeIsANameCharacter) {
 }
 
 TEST(EncoderAtTerminal, Utf8CharacterIsOneKey) {
-  TerminalJob job(TESKARO_PATH);
+  TerminalJob job(TESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(kEncoderPrompt));
   job.type("a\xC3\xA9");
   EXPECT_EQ(job.finish().out, encoderScreen("a ", "EB" + blankPairs(15)));
@@ -134,7 +151,7 @@ TEST(EncoderAtTerminal, Utf8CharacterIsOneKey) {
 }
 
 TEST(DecoderAtTerminal, EnterTakesAPositionAndCapitalsAreEchoed) {
-  TerminalJob job(UNTESKARO_PATH);
+  TerminalJob job(UNTESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(decoderPrompt()));
   const std::string keys = "egfcefee\ra" + blankPairs(11);
   job.type(keys);
@@ -146,7 +163,7 @@ TEST(DecoderAtTerminal, EnterTakesAPositionAndCapitalsAreEchoed) {
 }
 
 TEST(DecoderAtTerminal, CtrlJEndsTheEntryEarly) {
-  TerminalJob job(UNTESKARO_PATH);
+  TerminalJob job(UNTESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(decoderPrompt()));
   job.type("EGFCEFEE\n");
   EXPECT_EQ(job.finish().out,
@@ -155,7 +172,7 @@ TEST(DecoderAtTerminal, CtrlJEndsTheEntryEarly) {
 }
 
 TEST(DecoderAtTerminal, Utf8CharacterTakesOnePosition) {
-  TerminalJob job(UNTESKARO_PATH);
+  TerminalJob job(UNTESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(decoderPrompt()));
   // e acute reads as 130, one position: (130 - 65) * 16 mod 256 is 10h.
   job.type(
@@ -445,7 +462,7 @@ TEST(DecoderAtTerminal, ModifiedAndKeypadKeysGiveThePcCodes) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
-    TerminalJob job(UNTESKARO_PATH);
+    TerminalJob job(UNTESKARO_PATH, atXterm());
     ASSERT_TRUE(job.waitFor(decoderPrompt()));
     // Each key alone, as typed: an Escape and a letter that arrive together
     // are Alt and the letter.
@@ -475,7 +492,7 @@ TEST(DecoderAtTerminal, NoEraseCharacterLeavesEachKeyItsCode) {
   noErase.c_cc[VERASE] = _POSIX_VDISABLE;
   JobOptions options;
   options.settings = &noErase;
-  TerminalJob job(UNTESKARO_PATH, options);
+  TerminalJob job(UNTESKARO_PATH, atXterm(options));
   ASSERT_TRUE(job.waitFor(decoderPrompt()));
   job.type(std::string("\x01\x7f\b\0A", 5) + blankPairs(13));
   EXPECT_EQ(job.finish().out, decoderScreen(std::string("\x01\x7f\b\0\x03"
@@ -502,7 +519,7 @@ TEST(DecoderAtTerminal, BracketedPasteOfAMangle) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
-    TerminalJob job(UNTESKARO_PATH);
+    TerminalJob job(UNTESKARO_PATH, atXterm());
     ASSERT_TRUE(job.waitFor(decoderPrompt()));
     job.type(row.typed);
     const Finished run = job.finish();
@@ -527,7 +544,7 @@ TEST(DecoderAtTerminal, EveryByteShowsAsItsGlyph) {
     for (const ServiceRow& row : kServiceRows) {
       if (row.suffix == start + 15) service = row.message;
     }
-    TerminalJob job(UNTESKARO_PATH);
+    TerminalJob job(UNTESKARO_PATH, atXterm());
     ASSERT_TRUE(job.waitFor(decoderPrompt()));
     job.type(mangle);
     EXPECT_EQ(job.finish().out, runEnd(decoderOutput(mangle, bytes) + service));
@@ -536,15 +553,16 @@ TEST(DecoderAtTerminal, EveryByteShowsAsItsGlyph) {
 
 // A few glyphs as the terminal must get them, written out by hand.
 TEST(DecoderAtTerminal, ControlBytesNeverReachTheTerminal) {
-  TerminalJob job(UNTESKARO_PATH);
+  TerminalJob job(UNTESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(decoderPrompt()));
   // F R ESC c, then 80h, FFh, 00h, BEL: the bytes of a terminal reset and more.
   job.type("EGFCBLGDIAPPAAAH" + blankPairs(8));
   const std::string out = job.finish().out;
-  ASSERT_EQ(out.rfind(kStart, 0), 0u) << out;
-  ASSERT_EQ(out.substr(out.size() - kPasteOff.size()), kPasteOff) << out;
+  const std::string start = kXterm.start + decoderPrompt() + kXterm.modesOn;
+  ASSERT_EQ(out.rfind(start, 0), 0u) << out;
+  ASSERT_EQ(out.substr(out.size() - kXterm.ending().size()), kXterm.ending()) << out;
   const std::string screen =
-      out.substr(kStart.size(), out.size() - kStart.size() - kPasteOff.size());
+      out.substr(start.size(), out.size() - start.size() - kXterm.ending().size());
   EXPECT_NE(screen.find("\r\nFR\u2190c\u00c7\u00a0 \a" + std::string(8, ' ')), std::string::npos)
       << screen;
   EXPECT_EQ(screen.find('\x1b'), std::string::npos);
@@ -564,11 +582,11 @@ std::string longOutput() {
 }
 
 TEST(Output, MoreThanTheBufferBetweenTwoKeys) {
-  TerminalJob job(LONG_OUTPUT_PATH);
+  TerminalJob job(LONG_OUTPUT_PATH, atXterm());
   const std::string screen = onScreen(withCrLf(longOutput()));
   ASSERT_TRUE(job.waitFor(screen)) << "not all drawn before the key read";
   job.type("k");
-  EXPECT_EQ(job.finish().out, atSilentTerminal(screen + "k\r\n"));
+  EXPECT_EQ(job.finish().out, answeredRun(screen, "k\r\n"));
   expectRestored(job);
 
   const Finished piped = runPiped(LONG_OUTPUT_PATH, "k");
