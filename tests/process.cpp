@@ -247,6 +247,17 @@ TerminalJob::TerminalJob(const std::string& program, const JobOptions& options)
       openpty(&outputEnds[0], &outputEnds[1], nullptr, nullptr, nullptr) != 0)
     std::abort();
   std::vector<char*> argv = argvFor(program, options.args);
+  if (!options.typedAhead.empty()) {
+    type(options.typedAhead);
+    // In canonical mode the count holds whole lines only: the keys up to
+    // the last line end, the ones whose reading the settings decide.
+    const std::size_t lineEnd = options.typedAhead.find_last_of("\r\n");
+    const int lines = lineEnd == std::string::npos ? 0 : static_cast<int>(lineEnd + 1);
+    eventually(5000, [&] {
+      int taken = 0;
+      return ioctl(slave_, FIONREAD, &taken) == 0 && taken >= lines;
+    });
+  }
 
   leader_ = fork();
   if (leader_ == 0) {
@@ -512,6 +523,10 @@ std::string atSilentTerminal(const std::string& screen) {
 // kitty's TERM tells what it has: it is asked nothing at the start.
 std::string AnsweringTerminal::ending() const {
   return modesOff + bytes::kPrimary;
+}
+
+std::string AnsweringTerminal::run(const std::string& beforeKeys, const std::string& rest) const {
+  return start + beforeKeys + modesOn + rest + ending();
 }
 
 const AnsweringTerminal kXterm = {

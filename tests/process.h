@@ -67,6 +67,10 @@ struct JobOptions {
   // A terminal that answers every question as soon as it is read, as a
   // real one does; nullptr: one that answers nothing.
   const AnsweringTerminal* answering = nullptr;
+  // Keys typed before the program starts, taken by the terminal's line
+  // discipline under its settings of then (a line end as the shell's ICRNL
+  // has it) before the program can change them.
+  std::string typedAhead;
 };
 
 // A program running as the foreground job of its own pseudo-terminal, with a
@@ -178,6 +182,10 @@ struct AnsweringTerminal {
   std::string modesOff;
   std::string answers() const { return secondary + primary; }
   std::string ending() const;
+  // A whole run typed after the answer: `beforeKeys` is all it shows before
+  // it reads the first key, which comes behind the answer; the modes the
+  // answer names go on right after it.
+  std::string run(const std::string& beforeKeys, const std::string& rest) const;
 };
 extern const AnsweringTerminal kXterm;
 extern const AnsweringTerminal kKitty;

@@ -49,7 +49,7 @@ JobOptions atXterm(JobOptions options = {}) {
   return options;
 }
 std::string answeredRun(const std::string& beforeKeys, const std::string& rest) {
-  return kXterm.start + beforeKeys + kXterm.modesOn + rest + kXterm.ending();
+  return kXterm.run(beforeKeys, rest);
 }
 std::string runEnd(const std::string& text) {
   const std::string screen = onScreen(withCrLf(text)) + "\r\n";
@@ -271,10 +271,10 @@ TEST(Terminal, RedrawAfterAStopWithTheHelpShownIsThePromptLine) {
 // Stopped, continued in the background (bg), where it stops again as soon
 // as it reads, then brought back (fg): the line is drawn once, in front.
 TEST(Terminal, ContinuedInTheBackgroundThenInFront) {
-  TerminalJob job(TESKARO_PATH);
-  ASSERT_TRUE(job.waitFor(kEncoderPrompt));
+  TerminalJob job(TESKARO_PATH, atXterm());
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt + kXterm.modesOn));
   job.type("ab");
-  ASSERT_TRUE(job.waitFor(kEncoderPrompt + "ab"));
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt + kXterm.modesOn + "ab"));
   job.sendSignal(SIGTSTP);
   ASSERT_TRUE(job.waitStopped());
   ASSERT_TRUE(job.toBackground());
@@ -285,12 +285,13 @@ TEST(Terminal, ContinuedInTheBackgroundThenInFront) {
   job.sendSignal(SIGCONT);
   ASSERT_TRUE(job.waitForRaw(true));
   job.type("c\r");
-  // Bracketed paste, given back for the stop, is asked again in front.
-  const std::string screen = kStart + kEncoderPrompt + "ab" + kPasteOff + "\x1b[?2004h\r\n" +
-                             kEncoderPrompt + "ab" +
-                             onScreen(withCrLf(encoderOutput("abc ", "EBECED" + blankPairs(13))))
-                                 .substr(kEncoderPrompt.size() + 2) +
-                             "\r\n" + kPasteOff;
+  // The modes, given back for the stop, are asked again in front.
+  const std::string screen =
+      kXterm.run(kEncoderPrompt,
+                 "ab" + kXterm.modesOff + kXterm.modesAfterStop + "\r\n" + kEncoderPrompt + "ab" +
+                     onScreen(withCrLf(encoderOutput("abc ", "EBECED" + blankPairs(13))))
+                         .substr(kEncoderPrompt.size() + 2) +
+                     "\r\n");
   EXPECT_EQ(job.finish().out, screen);
   expectRestored(job);
 }
@@ -298,8 +299,9 @@ TEST(Terminal, ContinuedInTheBackgroundThenInFront) {
 // A mangle pasted right behind the command, before the program has the
 // terminal, is still read whole.
 TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
-  TerminalJob job(UNTESKARO_PATH);
-  job.type(kFredMangle);
+  JobOptions options;
+  options.typedAhead = kFredMangle;
+  TerminalJob job(UNTESKARO_PATH, options);
   const Finished run = job.finish();
   const std::string tail =
       onScreen(withCrLf("\nFRED" + std::string(12, ' ') + kServerLine)) + "\r\n" + kPasteOff;
@@ -355,8 +357,9 @@ TEST(Terminal, AnswersAreNoKeys) {
     // Typed before the program had the terminal, so the line end went
     // through the shell's settings; with keys waiting, nothing is asked.
     SCOPED_TRACE("keys typed before the start");
-    TerminalJob job(UNTESKARO_PATH);
-    job.type(fred + "ls\r");
+    JobOptions options;
+    options.typedAhead = fred + "ls\r";
+    TerminalJob job(UNTESKARO_PATH, options);
     const Finished run = job.finish();
     ASSERT_GE(run.out.size(), result.size() + kPasteOff.size()) << run.out;
     EXPECT_EQ(run.out.substr(run.out.size() - result.size() - kPasteOff.size()),
