@@ -214,6 +214,41 @@ Finished runIntoClosedPipe(const std::string& program, std::string_view input) {
   return run(program, input, {}, nullptr, true);
 }
 
+bool keysGoBackAtTheTerminal(std::string& why) {
+  static const int outcome = [] {
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return 3;
+    const pid_t child = fork();
+    if (child == 0) {
+      setsid();
+      if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(3);
+      const char key = 'x';
+      if (ioctl(slave, TIOCSTI, &key) == 0) _exit(0);
+      _exit(errno == EIO ? 1 : 2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(master);
+    close(slave);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+  }();
+  switch (outcome) {
+    case 0:
+      return true;
+    case 1:
+      why = "TIOCSTI is refused here even at the controlling terminal (legacy_tiocsti 0, not root)";
+      break;
+    case 2:
+      why = "TIOCSTI is refused here at the controlling terminal";
+      break;
+    default:
+      why = "no controlling pseudo-terminal for the check of TIOCSTI";
+      break;
+  }
+  return false;
+}
+
 bool sameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;

@@ -157,6 +157,19 @@ class TerminalJob {
 
 bool sameSettings(const termios& a, const termios& b);
 
+// Whether a program may put keys back (TIOCSTI) at its controlling
+// terminal here, asked of the kernel with a key on a terminal of its own;
+// `why` says why not (legacy_tiocsti 0 refuses it to all but root). The
+// programs ask with no key, which qemu-user answers "allowed" for any host.
+bool keysGoBackAtTheTerminal(std::string& why);
+// For the cases that stand for a terminal where keys can go back: the
+// programs ask and give modes only there.
+#define SKIP_UNLESS_KEYS_GO_BACK()                                          \
+  do {                                                                      \
+    std::string keysStayWhy;                                                \
+    if (!keysGoBackAtTheTerminal(keysStayWhy)) GTEST_SKIP() << keysStayWhy; \
+  } while (false)
+
 // What the programs write first at a terminal whose TERM tells nothing and
 // that could answer: bracketed paste, then the questions. Everything a
 // terminal that answers nothing is sent in a run that shows `screen`.

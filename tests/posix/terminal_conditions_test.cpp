@@ -81,6 +81,7 @@ TEST(TerminalEnd, FileSizeLimitOnTheOutput) {
 
 // `trap '' HUP; exec teskaro`: the program lives on through a hangup.
 TEST(TerminalEnd, SignalsTheParentIgnoredStayIgnored) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   JobOptions options;
   options.ignored = {SIGHUP, SIGUSR1, SIGTSTP};
   options.answering = &kXterm;
@@ -132,6 +133,7 @@ TEST(TerminalInput, HangupWithSighupIgnoredEndsTheEntry) {
 }
 
 TEST(TerminalInput, NonBlockingKeyboardStillWaitsForKeys) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   JobOptions options;
   options.nonBlocking = true;
   options.answering = &kXterm;
@@ -148,6 +150,7 @@ TEST(TerminalInput, NonBlockingKeyboardStillWaitsForKeys) {
 // Settings another program may leave behind, which would strip the high
 // bit, drop or change carriage returns, mark bytes or end reads at once.
 TEST(TerminalInput, SettingsLeftByOthersAreClearedForTheRun) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   termios odd{};
   {
     TerminalJob probe(TESKARO_PATH);  // any terminal's defaults to start from

@@ -65,6 +65,7 @@ std::string encoderScreen(const std::string& echo, const std::string& mangle) {
 }
 
 TEST(EncoderAtTerminal, PromptFirstThenEachKeyEchoedAtOnce) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   TerminalJob job(TESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(kEncoderPrompt)) << job.output();
   EXPECT_TRUE(job.waitForRaw(true));
@@ -84,6 +85,7 @@ TEST(EncoderAtTerminal, PromptFirstThenEachKeyEchoedAtOnce) {
 // Keys that a terminal would turn into signals, flow control or line
 // editing arrive as plain codes.
 TEST(EncoderAtTerminal, ControlKeysArriveAsKeys) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   struct Row {
     const char* why;
     std::string keys;
@@ -116,6 +118,7 @@ TEST(EncoderAtTerminal, ControlKeysArriveAsKeys) {
 }
 
 TEST(EncoderAtTerminal, ExtendedKeysEndTheEntryAndLeaveNothing) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   const char* forms[] = {"\x1b[A",  "\x1bOB",   "\x1b[1;5C", "\x1b[3~",
                          "\x1b[[A", "\x1b[24~", "\x1bOP",    "\x1b[?25h"};
   for (const char* form : forms) {
@@ -131,6 +134,7 @@ TEST(EncoderAtTerminal, ExtendedKeysEndTheEntryAndLeaveNothing) {
 }
 
 TEST(EncoderAtTerminal, LoneEscapeIsANameCharacter) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   TerminalJob job(TESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(kEncoderPrompt));
   job.type("a\x1b");
@@ -143,6 +147,7 @@ TEST(EncoderAtTerminal, LoneEscapeIsANameCharacter) {
 }
 
 TEST(EncoderAtTerminal, Utf8CharacterIsOneKey) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   TerminalJob job(TESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(kEncoderPrompt));
   job.type("a\xC3\xA9");
@@ -151,6 +156,7 @@ TEST(EncoderAtTerminal, Utf8CharacterIsOneKey) {
 }
 
 TEST(DecoderAtTerminal, EnterTakesAPositionAndCapitalsAreEchoed) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   TerminalJob job(UNTESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(decoderPrompt()));
   const std::string keys = "egfcefee\ra" + blankPairs(11);
@@ -163,6 +169,7 @@ TEST(DecoderAtTerminal, EnterTakesAPositionAndCapitalsAreEchoed) {
 }
 
 TEST(DecoderAtTerminal, CtrlJEndsTheEntryEarly) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   TerminalJob job(UNTESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(decoderPrompt()));
   job.type("EGFCEFEE\n");
@@ -172,6 +179,7 @@ TEST(DecoderAtTerminal, CtrlJEndsTheEntryEarly) {
 }
 
 TEST(DecoderAtTerminal, Utf8CharacterTakesOnePosition) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   TerminalJob job(UNTESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(decoderPrompt()));
   // e acute reads as 130, one position: (130 - 65) * 16 mod 256 is 10h.
@@ -184,6 +192,7 @@ TEST(DecoderAtTerminal, Utf8CharacterTakesOnePosition) {
 }
 
 TEST(Terminal, RestoredWhenEndedBySignal) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   for (const AnsweringTerminal* terminal : {&kXterm, &kKitty}) {
     for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
       for (const char* program : {TESKARO_PATH, UNTESKARO_PATH}) {
@@ -257,20 +266,24 @@ void stopAndContinue(int stopSignal, const std::vector<std::string>& args = {},
 }
 
 TEST(Terminal, StopRestoresAndContinueGoesOn) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   stopAndContinue(SIGTSTP);
 }
 
 TEST(Terminal, RawAgainAfterAnUncaughtStop) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   stopAndContinue(SIGSTOP);
 }
 
 TEST(Terminal, RedrawAfterAStopWithTheHelpShownIsThePromptLine) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   stopAndContinue(SIGTSTP, {"help"});
 }
 
 // Stopped, continued in the background (bg), where it stops again as soon
 // as it reads, then brought back (fg): the line is drawn once, in front.
 TEST(Terminal, ContinuedInTheBackgroundThenInFront) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   TerminalJob job(TESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(kEncoderPrompt + kXterm.modesOn));
   job.type("ab");
@@ -315,6 +328,7 @@ TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
 // are never read as keys and never left for the shell, while the keys typed
 // behind the entry are, in the order they came.
 TEST(Terminal, AnswersAreNoKeys) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   const std::string fred = kFredMangle;
   const std::string result =
       onScreen(withCrLf("\nFRED" + std::string(12, ' ') + kServerLine)) + "\r\n";
@@ -386,6 +400,7 @@ TEST(Terminal, NoQuestionsToAnotherTerminal) {
 // xterm's TERM but sends rxvt's keypad, whose ESC O p is Insert with Num
 // Lock off, where xterm's is the digit 0.
 TEST(Terminal, TheAnswerTellsHowKeysRead) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   AnsweringTerminal zutty = kXterm;
   zutty.name = "zutty 0.14";
   zutty.secondary = "\x1b[>64;0;0c";
@@ -444,6 +459,7 @@ std::string decoderScreen(const std::string& codes) {
 // unteskaro reads every code, so it shows what each key gives: 0 and the PC
 // scan code for a modified key, the character for a keypad key.
 TEST(DecoderAtTerminal, ModifiedAndKeypadKeysGiveThePcCodes) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   struct Row {
     const char* why;
     std::string sent;
@@ -487,6 +503,7 @@ TEST(DecoderAtTerminal, ModifiedAndKeypadKeysGiveThePcCodes) {
 // With no erase character (`stty erase undef`), no key reads as Backspace:
 // Ctrl+A, DEL, Ctrl+H and Ctrl+@ each give their own codes.
 TEST(DecoderAtTerminal, NoEraseCharacterLeavesEachKeyItsCode) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   termios noErase{};
   {
     TerminalJob probe(UNTESKARO_PATH);  // any terminal's defaults to start from
@@ -510,6 +527,7 @@ TEST(DecoderAtTerminal, NoEraseCharacterLeavesEachKeyItsCode) {
 // left of the paste was meant for the program, not for the shell; a key
 // typed after it stays.
 TEST(DecoderAtTerminal, BracketedPasteOfAMangle) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   const std::string start = "\x1b[200~" + kFredMangle;
   const struct {
     const char* why;
@@ -536,6 +554,7 @@ TEST(DecoderAtTerminal, BracketedPasteOfAMangle) {
 // Every byte value as the decoder writes it to a terminal: sixteen values a
 // run, the 16th naming its service when it has one.
 TEST(DecoderAtTerminal, EveryByteShowsAsItsGlyph) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   for (int start = 0; start < 256; start += 16) {
     SCOPED_TRACE(start);
     std::string bytes;
@@ -556,6 +575,7 @@ TEST(DecoderAtTerminal, EveryByteShowsAsItsGlyph) {
 
 // A few glyphs as the terminal must get them, written out by hand.
 TEST(DecoderAtTerminal, ControlBytesNeverReachTheTerminal) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   TerminalJob job(UNTESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(decoderPrompt()));
   // F R ESC c, then 80h, FFh, 00h, BEL: the bytes of a terminal reset and more.
@@ -585,6 +605,7 @@ std::string longOutput() {
 }
 
 TEST(Output, MoreThanTheBufferBetweenTwoKeys) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   TerminalJob job(LONG_OUTPUT_PATH, atXterm());
   const std::string screen = onScreen(withCrLf(longOutput()));
   ASSERT_TRUE(job.waitFor(screen)) << "not all drawn before the key read";
@@ -615,6 +636,7 @@ std::string stallingScreen() {
 // while: every byte still arrives, the modes are given back, and the run
 // ends well.
 TEST(TerminalOutput, StalledNonBlockingScreenLosesNothing) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   JobOptions options;
   options.args = {std::to_string(kStallingSize)};
   options.nonBlocking = true;
@@ -657,6 +679,7 @@ void stallWithModesOn(TerminalJob& job) {
 // A terminal that never reads again does not hold a program that is told to
 // end: the settings come back and the program ends by the signal.
 TEST(TerminalOutput, EndingSignalWhileBlockedWriting) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   for (int signalNumber : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signalNumber));
     TerminalJob job(LONG_OUTPUT_PATH, stallingOptions());
@@ -675,6 +698,7 @@ TEST(TerminalOutput, EndingSignalWhileBlockedWriting) {
 // handler waits for the terminal, or once the program has stopped; the
 // terminal stays stalled until the program waits to write again.
 TEST(TerminalOutput, StopAndContinueWhileBlockedWriting) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   enum class Continue { kAtOnce, kInTheHandler, kOnceStopped };
   for (const Continue when : {Continue::kAtOnce, Continue::kInTheHandler, Continue::kOnceStopped}) {
     SCOPED_TRACE(static_cast<int>(when));
