@@ -36,14 +36,16 @@ function(teskaro_runners platform)
   endif()
 
   include(ExternalProject)
+  include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/SubBuild.cmake)
   set(dir ${CMAKE_BINARY_DIR}/runners)
+  teskaro_sub_build(build_command ${dir} runners)
   ExternalProject_Add(
     runners
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${dir}
     CMAKE_ARGS -DTESKARO_RUNNERS=${platform} -DTESKARO_RUNNER_PROGRAMS=${CMAKE_BINARY_DIR}
                -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESKARO_REQUIRE_TESTS=ON
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${dir} --target runners
+    BUILD_COMMAND ${build_command}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
   foreach(runner ${arg_RUNNERS})

@@ -52,7 +52,7 @@ std::string answeredRun(const std::string& beforeKeys, const std::string& rest) 
   return kXterm.run(beforeKeys, rest);
 }
 std::string runEnd(const std::string& text) {
-  const std::string screen = onScreen(withCrLf(text)) + "\r\n";
+  std::string screen = onScreen(withCrLf(text)) + "\r\n";
   for (const std::string& prompt : {kEncoderPrompt, decoderPrompt()}) {
     if (screen.rfind(prompt, 0) == 0) return answeredRun(prompt, screen.substr(prompt.size()));
   }
