@@ -164,7 +164,11 @@ TEST(Dos, CommandTails) {
   for (size_t i = 0; i < std::size(rows); ++i) {
     const std::string n = std::to_string(i + 1);
     writeFile(work / ("TAIL" + n + ".TXT"), rows[i].tail);
-    batch += "RUN.COM TESKARO.COM TAIL" + n + ".TXT < IN.TXT > OUT" + n + ".TXT\n";
+    batch.append("RUN.COM TESKARO.COM TAIL")
+        .append(n)
+        .append(".TXT < IN.TXT > OUT")
+        .append(n)
+        .append(".TXT\n");
     batch += "IF ERRORLEVEL 1 ECHO failed > ST" + n + ".TXT\n";
   }
   ASSERT_TRUE(dosbox::run(work, batch, error)) << error;
