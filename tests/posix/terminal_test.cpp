@@ -82,6 +82,21 @@ TEST(EncoderAtTerminal, PromptFirstThenEachKeyEchoedAtOnce) {
   expectRestored(job);
 }
 
+// A terminal that never answers the questions: the run still ends as any
+// run does once the wait for an answer is over, with bracketed paste given
+// back and nothing more asked. The one case that waits it out.
+TEST(EncoderAtTerminal, NoAnswerIsWaitedForOnce) {
+  SKIP_UNLESS_KEYS_GO_BACK();
+  TerminalJob job(TESKARO_PATH);
+  ASSERT_TRUE(job.waitFor(kStart + kEncoderPrompt)) << job.output();
+  job.type("fred\r");
+  const Finished run = job.finish();
+  EXPECT_EQ(run.out,
+            atSilentTerminal(onScreen(withCrLf(encoderOutput("fred ", kFredMangle))) + "\r\n"));
+  EXPECT_EQ(run.exitCode, 0);
+  expectRestored(job);
+}
+
 // Keys that a terminal would turn into signals, flow control or line
 // editing arrive as plain codes.
 TEST(EncoderAtTerminal, ControlKeysArriveAsKeys) {
