@@ -214,6 +214,41 @@ Finished runIntoClosedPipe(const std::string& program, std::string_view input) {
   return run(program, input, {}, nullptr, true);
 }
 
+bool keysGoBackAtTheTerminal(std::string& why) {
+  static const int outcome = [] {
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return 3;
+    const pid_t child = fork();
+    if (child == 0) {
+      setsid();
+      if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(3);
+      const char key = 'x';
+      if (ioctl(slave, TIOCSTI, &key) == 0) _exit(0);
+      _exit(errno == EIO ? 1 : 2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(master);
+    close(slave);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+  }();
+  switch (outcome) {
+    case 0:
+      return true;
+    case 1:
+      why = "TIOCSTI is refused here even at the controlling terminal (legacy_tiocsti 0, not root)";
+      break;
+    case 2:
+      why = "TIOCSTI is refused here at the controlling terminal";
+      break;
+    default:
+      why = "no controlling pseudo-terminal for the check of TIOCSTI";
+      break;
+  }
+  return false;
+}
+
 bool sameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -247,6 +282,17 @@ TerminalJob::TerminalJob(const std::string& program, const JobOptions& options)
       openpty(&outputEnds[0], &outputEnds[1], nullptr, nullptr, nullptr) != 0)
     std::abort();
   std::vector<char*> argv = argvFor(program, options.args);
+  if (!options.typedAhead.empty()) {
+    type(options.typedAhead);
+    // In canonical mode the count holds whole lines only: the keys up to
+    // the last line end, the ones whose reading the settings decide.
+    const std::size_t lineEnd = options.typedAhead.find_last_of("\r\n");
+    const int lines = lineEnd == std::string::npos ? 0 : static_cast<int>(lineEnd + 1);
+    eventually(5000, [&] {
+      int taken = 0;
+      return ioctl(slave_, FIONREAD, &taken) == 0 && taken >= lines;
+    });
+  }
 
   leader_ = fork();
   if (leader_ == 0) {
@@ -435,7 +481,17 @@ bool TerminalJob::endsUnread(int timeoutMs) {
   return reaped_;
 }
 
+void TerminalJob::holdOutput() {
+  held_ = tcflow(slave_, TCOOFF) == 0;
+}
+
+void TerminalJob::releaseOutput() {
+  if (held_) tcflow(slave_, TCOON);
+  held_ = false;
+}
+
 Finished TerminalJob::finish(int timeoutMs) {
+  releaseOutput();
   Finished result;
   const bool ended = reaped_ || eventually(timeoutMs, [&] {
                        drain(1);
@@ -502,6 +558,10 @@ std::string atSilentTerminal(const std::string& screen) {
 // kitty's TERM tells what it has: it is asked nothing at the start.
 std::string AnsweringTerminal::ending() const {
   return modesOff + bytes::kPrimary;
+}
+
+std::string AnsweringTerminal::run(const std::string& beforeKeys, const std::string& rest) const {
+  return start + beforeKeys + modesOn + rest + ending();
 }
 
 const AnsweringTerminal kXterm = {

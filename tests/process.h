@@ -67,6 +67,10 @@ struct JobOptions {
   // A terminal that answers every question as soon as it is read, as a
   // real one does; nullptr: one that answers nothing.
   const AnsweringTerminal* answering = nullptr;
+  // Keys typed before the program starts, taken by the terminal's line
+  // discipline under its settings of then (a line end as the shell's ICRNL
+  // has it) before the program can change them.
+  std::string typedAhead;
 };
 
 // A program running as the foreground job of its own pseudo-terminal, with a
@@ -106,6 +110,12 @@ class TerminalJob {
   // True once `signalNumber`, sent to the job, is pending no longer: the job
   // has taken it (or a continue has discarded a stop that was waiting).
   bool waitTaken(int signalNumber, int timeoutMs = 5000);
+  // The terminal takes nothing more from the program, as under flow control
+  // (tcflow TCOOFF), until finish() or releaseOutput(). Reading nothing
+  // alone leaves room for a write now and then: the kernel moves output
+  // between its buffers when it is scheduled, and does not wake the writer.
+  void holdOutput();
+  void releaseOutput();
   // Bytes still waiting on the terminal for whoever reads it next.
   std::string leftover();
 
@@ -138,6 +148,7 @@ class TerminalJob {
   pid_t job_ = -1;     // the program
   int pipe_ = -1;      // read end of the output pipe, if any
   bool reaped_ = false;
+  bool held_ = false;
   int status_ = 0;
   termios original_{};
   std::string output_;
@@ -145,6 +156,19 @@ class TerminalJob {
 };
 
 bool sameSettings(const termios& a, const termios& b);
+
+// Whether a program may put keys back (TIOCSTI) at its controlling
+// terminal here, asked of the kernel with a key on a terminal of its own;
+// `why` says why not (legacy_tiocsti 0 refuses it to all but root). The
+// programs ask with no key, which qemu-user answers "allowed" for any host.
+bool keysGoBackAtTheTerminal(std::string& why);
+// For the cases that stand for a terminal where keys can go back: the
+// programs ask and give modes only there.
+#define SKIP_UNLESS_KEYS_GO_BACK()                                          \
+  do {                                                                      \
+    std::string keysStayWhy;                                                \
+    if (!keysGoBackAtTheTerminal(keysStayWhy)) GTEST_SKIP() << keysStayWhy; \
+  } while (false)
 
 // What the programs write first at a terminal whose TERM tells nothing and
 // that could answer: bracketed paste, then the questions. Everything a
@@ -171,6 +195,10 @@ struct AnsweringTerminal {
   std::string modesOff;
   std::string answers() const { return secondary + primary; }
   std::string ending() const;
+  // A whole run typed after the answer: `beforeKeys` is all it shows before
+  // it reads the first key, which comes behind the answer; the modes the
+  // answer names go on right after it.
+  std::string run(const std::string& beforeKeys, const std::string& rest) const;
 };
 extern const AnsweringTerminal kXterm;
 extern const AnsweringTerminal kKitty;

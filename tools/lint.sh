@@ -17,9 +17,15 @@ cd "$(dirname "$0")/.."
 shopt -s nullglob
 
 # Every checker runs, so one run shows all findings; any of them fails.
+# The platforms' steps and the checks after them run at once, each with a
+# scratch folder and a log of its own, shown whole in order once it ends.
 failed=0
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+lists=$work/lists
+mkdir "$lists"
+scratch=$work/main
+mkdir "$scratch"
 
 # What the platforms' steps are given, which shellcheck sees neither read
 # nor called here: each step names the variables it uses (tools/platforms.sh).
@@ -35,7 +41,7 @@ trap 'rm -rf "$scratch"' EXIT
   given() {
     local list=$1
     shift
-    printf '%s\n' "$@" | grep -v '^-' >>"$scratch/$list" || true
+    printf '%s\n' "$@" | grep -v '^-' >>"$lists/$list" || true
   }
 
   # clang-tidy prints a count of the warnings it hid (those in system headers);
@@ -83,42 +89,84 @@ trap 'rm -rf "$scratch"' EXIT
   }
 }
 
+# Runs NAME's checks in the background, its output into its log:
+#   start NAME COMMAND...
+names=()
+pids=()
+start() {
+  local name=$1
+  shift
+  mkdir -p "$work/$name"
+  (
+    scratch=$work/$name
+    failed=0
+    "$@"
+    exit "$failed"
+  ) >"$work/$name.log" 2>&1 &
+  names+=("$name")
+  pids+=($!)
+}
+# Waits for each in the order started and shows its log.
+finish() {
+  local i
+  for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || failed=1
+    cat "$work/${names[$i]}.log"
+  done
+  names=()
+  pids=()
+}
+
 source tools/platforms.sh
+# shellcheck disable=SC2317 # called through start
+lint_platform() {
+  echo "lint: clang-tidy and cppcheck ($1)"
+  platform_step "$1" "console/$1/lint.sh" platform_lint
+}
 for platform in "${platforms[@]}"; do
-  echo "lint: clang-tidy and cppcheck ($platform)"
-  platform_step "$platform" "console/$platform/lint.sh" platform_lint
+  start "$platform" lint_platform "$platform"
 done
+
+# shellcheck disable=SC2317 # called through start
+lint_scripts() {
+  echo "lint: shellcheck"
+  # Every tracked script, by its suffix or its first line, each with the
+  # files it sources where shellcheck can name them.
+  local scripts
+  mapfile -t scripts < <(git ls-files | while read -r file; do
+    case $file in
+      *.sh) echo "$file" ;;
+      *) [ -f "$file" ] && head -n 1 "$file" | grep -Eq '^#!.*\b(ba)?sh\b' && echo "$file" ;;
+    esac
+  done)
+  shellcheck -x "${scripts[@]}" || failed=1
+}
+start shellcheck lint_scripts
+
+# shellcheck disable=SC2317 # called through start
+lint_format() {
+  echo "lint: clang-format"
+  # The stand-ins for C++ library headers that a platform brings have no suffix.
+  local formatted=('*.cpp' '*.h' 'console/*/include/*') files
+  if [ -n "${BASE:-}" ]; then
+    mapfile -t files < <(git diff --name-only --diff-filter=d "$BASE" -- "${formatted[@]}")
+  else
+    mapfile -t files < <(git ls-files -- "${formatted[@]}")
+  fi
+  [ ${#files[@]} -eq 0 ] || clang-format --dry-run --Werror "${files[@]}" || failed=1
+}
+start clang-format lint_format
+finish
 
 # A C++ file that no step gave a checker (a new folder of tests, say) would
 # otherwise go unchecked without a word.
 not_given() {
   local list=$1
   shift
-  git ls-files -- "$@" | sort | comm -23 - <(sort -u "$scratch/$list") | paste -sd ' ' -
+  git ls-files -- "$@" | sort | comm -23 - <(sort -u "$lists/$list") | paste -sd ' ' -
 }
 for gap in "clang-tidy: $(not_given tidied '*.cpp')" \
   "cppcheck: $(not_given checked '*.cpp' '*.h' 'console/*/include/*')"; do
   [ -z "${gap#*: }" ] || { echo "lint: not read by $gap" >&2; failed=1; }
 done
-
-echo "lint: shellcheck"
-# Every tracked script, by its suffix or its first line, each with the files
-# it sources where shellcheck can name them.
-mapfile -t scripts < <(git ls-files | while read -r file; do
-  case $file in
-    *.sh) echo "$file" ;;
-    *) [ -f "$file" ] && head -n 1 "$file" | grep -Eq '^#!.*\b(ba)?sh\b' && echo "$file" ;;
-  esac
-done)
-shellcheck -x "${scripts[@]}" || failed=1
-
-echo "lint: clang-format"
-# The stand-ins for C++ library headers that a platform brings have no suffix.
-formatted=('*.cpp' '*.h' 'console/*/include/*')
-if [ -n "${BASE:-}" ]; then
-  mapfile -t files < <(git diff --name-only --diff-filter=d "$BASE" -- "${formatted[@]}")
-else
-  mapfile -t files < <(git ls-files -- "${formatted[@]}")
-fi
-[ ${#files[@]} -eq 0 ] || clang-format --dry-run --Werror "${files[@]}" || failed=1
 exit "$failed"

@@ -107,8 +107,27 @@ check_type_text() {
   if grep -aiwE 'cmake|utf-8|kill' "$work/text" >&2; then fail "$2 speaks of the above"; fi
 }
 
+# A GoogleTest program's cases in SHARDS parts side by side, for cases that
+# mostly wait (on a terminal, an emulator); each part's output goes to
+# LOG.N, and the failing parts' are shown.
+#   sharded SHARDS LOG PROGRAM [ARGUMENT...]
+sharded() {
+  local shards=$1 log=$2 shard failed=0
+  local pids=()
+  shift 2
+  for ((shard = 0; shard < shards; shard++)); do
+    GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "$@" >"$log.$shard" 2>&1 &
+    pids+=($!)
+  done
+  for shard in "${!pids[@]}"; do
+    wait "${pids[$shard]}" || { cat "$log.$shard" >&2; failed=1; }
+  done
+  return "$failed"
+}
+
 # The shared cases, by a platform's runners (in the tree of its preset of its
-# name), against the programs taken out of its package.
+# name), against the programs taken out of its package; in RUNNER_SHARDS
+# parts side by side where the platform's step says they may.
 runners() {
   local platform=$1 folder=$2
   shift 2
@@ -116,9 +135,9 @@ runners() {
     cmake --build --preset "$platform" >>"$work/build.log" 2>&1) ||
     { cat "$work/build.log" >&2; fail "the $platform runners do not build"; }
   for runner in "$@"; do
-    TESKARO_PROGRAMS=$folder "$root/build/$platform/runners/tests/$platform/$runner" \
-      --gtest_brief=1 >"$work/cases.log" 2>&1 ||
-      { cat "$work/cases.log" >&2; fail "$runner fails against the packaged programs"; }
+    sharded "${RUNNER_SHARDS:-1}" "$work/cases.log" env TESKARO_PROGRAMS="$folder" \
+      "$root/build/$platform/runners/tests/$platform/$runner" --gtest_brief=1 ||
+      fail "$runner fails against the packaged programs"
   done
 }
 

@@ -14,6 +14,6 @@ platform_check() {
 
   echo "release check: the POSIX cases against the shipped ARM programs under qemu"
   left_out=$(grep -v '^#' "$root/tests/linux-aarch64/not_emulated.txt" | paste -sd : -)
-  GTEST_FILTER=-$left_out TESKARO_TEST_WRAPPER=qemu-aarch64 \
+  GTEST_FILTER=-$left_out TESKARO_TEST_WRAPPER=qemu-aarch64 RUNNER_SHARDS=4 \
     runners linux-aarch64 "$work/$name" posix/program_tests
 }

@@ -26,14 +26,32 @@ platform_check() {
   (cd "$root" && cmake --preset test >"$work/build.log" 2>&1 &&
     cmake --build --preset test --target program_tests texts_tests >>"$work/build.log" 2>&1) ||
     { cat "$work/build.log" >&2; fail "the program cases do not build"; }
-  for folder in "$work/$static" "$work/deb/usr/bin"; do
-    TESKARO_PROGRAMS=$folder "$root/build/test/tests/posix/program_tests" --gtest_brief=1 >"$work/cases.log" 2>&1 ||
-      { cat "$work/cases.log" >&2; fail "the program cases fail against $folder"; }
-    bash "$root/tests/posix/screen_test.sh" "$folder/teskaro" "$folder/unteskaro" >"$work/screen.log" 2>&1 ||
-      { cat "$work/screen.log" >&2; fail "the screen test fails against $folder"; }
-    TESKARO_PROGRAMS=$folder "$root/build/test/tests/posix/texts_tests" --gtest_brief=1 >"$work/texts.log" 2>&1 ||
-      { cat "$work/texts.log" >&2; fail "the texts' examples fail against $folder"; }
+  # Both folders at once: the cases mostly wait on their terminals.
+  local folders=("$work/$static" "$work/deb/usr/bin") pids=() i
+  for i in "${!folders[@]}"; do
+    program_cases "${folders[$i]}" "$work/cases$i" >"$work/cases$i.log" 2>&1 &
+    pids+=($!)
   done
+  for i in "${!folders[@]}"; do
+    wait "${pids[$i]}" || { cat "$work/cases$i.log" >&2; fail "$(tail -n 1 "$work/cases$i.log")"; }
+  done
+}
+
+# The cases against the programs in FOLDER, program_tests in four parts side
+# by side, the screen test and the texts' examples beside them; their logs
+# start with PREFIX. The last line of a failure says what failed.
+program_cases() {
+  local folder=$1 prefix=$2 cases screen texts
+  sharded 4 "$prefix.program" env TESKARO_PROGRAMS="$folder" \
+    "$root/build/test/tests/posix/program_tests" --gtest_brief=1 &
+  cases=$!
+  bash "$root/tests/posix/screen_test.sh" "$folder/teskaro" "$folder/unteskaro" >"$prefix.screen" 2>&1 &
+  screen=$!
+  TESKARO_PROGRAMS=$folder "$root/build/test/tests/posix/texts_tests" --gtest_brief=1 >"$prefix.texts" 2>&1 &
+  texts=$!
+  wait "$cases" || { echo "the program cases fail against $folder"; return 1; }
+  wait "$screen" || { cat "$prefix.screen"; echo "the screen test fails against $folder"; return 1; }
+  wait "$texts" || { cat "$prefix.texts"; echo "the texts' examples fail against $folder"; return 1; }
 }
 
 # debian/ as a packager uses it: in a new Debian with nothing but the

@@ -63,6 +63,14 @@ const std::vector<ScreenCase>& screenCases() {
         lineOf(kServerLine)},
        4,
        static_cast<int>(lineOf(kServerLine).size())},
+      // CLS sets the text mode again, which shows page 0 for the next case.
+      {"on page 1, shown by another program, the glyphs are drawn there",
+       {"PAGE.COM 1", "ECHO above"},
+       {{"UNTESKAR.COM", "BLFLDCEKCACACACACACACACACACACACA"}},
+       {"above", "", lineOf(kDecoderPrompt) + "BLFLDCEKCACACACACACACACACACACACA", "\x1b[2J",
+        lineOf(kServerLine)},
+       4,
+       static_cast<int>(lineOf(kServerLine).size())},
       {"ESC c decoded is drawn, not obeyed: the screen is not reset",
        {"ECHO above"},
        {{"UNTESKAR.COM", "EGFCBLGDCACACACACACACACACACACACA"}},
@@ -168,7 +176,7 @@ class DosScreen : public testing::TestWithParam<size_t> {
   static void SetUpTestSuite() {
     work_ = dosbox::makeWorkFolder("teskaro-dos-screen", error_);
     if (work_.empty()) return;
-    for (const char* helper : {"KEYS.COM", "SCREEN.COM"}) {
+    for (const char* helper : {"KEYS.COM", "SCREEN.COM", "PAGE.COM"}) {
       fs::copy_file(fs::path(TESKARO_DOS_HELPERS) / helper, work_ / helper);
     }
     // Without ECHO OFF the shell would show each command on the screen.

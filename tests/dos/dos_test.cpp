@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "cases.h"
@@ -127,6 +128,55 @@ TEST(Dos, SharedCases) {
     }
     EXPECT_EQ(readFile(work / ("FULL" + std::to_string(i + 1) + ".TXT")), "1\r\n")
         << "the exit status into a full disk";
+  }
+  fs::remove_all(work);
+}
+
+// The tail as DOS hands it over, the program's name left out, given byte
+// for byte by RUN.COM (DOSBox's shell puts a blank before a switch right
+// behind the name, as in TESKARO/?, and drops trailing blanks): the
+// switch, blanks alone, and tails up to the most DOS gives (126 characters,
+// 63 words). Any word at all asks for the help; blanks ask for nothing.
+TEST(Dos, CommandTails) {
+  std::string words = " a";
+  for (int i = 1; i < 63; ++i) words += " a";
+  const std::string run = encoderOutput("fred ", kFredMangle);
+  const struct {
+    const char* why;
+    std::string tail;
+    std::string expected;
+  } rows[] = {
+      {"a switch right behind the name", "/?", kEncoderHelp + run},
+      {"blanks only", "   \t ", run},
+      {"nothing at all", "", run},
+      {"two words", " -h more", kEncoderHelp + run},
+      {"63 words, all that fit", words, kEncoderHelp + run},
+      {"one word of 125 characters", " " + std::string(125, 'X'), kEncoderHelp + run},
+      // DOS keeps 126 and a CR; a caller of EXEC may give 127 and no CR.
+      {"a 127th character is not read", std::string(126, ' ') + "X", run},
+  };
+  std::string error;
+  const fs::path work = dosbox::makeWorkFolder("teskaro-dos-tails", error);
+  ASSERT_FALSE(work.empty()) << error;
+  fs::copy_file(fs::path(TESKARO_DOS_HELPERS) / "RUN.COM", work / "RUN.COM");
+  writeFile(work / "IN.TXT", "fred\r");
+  std::string batch;
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const std::string n = std::to_string(i + 1);
+    writeFile(work / ("TAIL" + n + ".TXT"), rows[i].tail);
+    batch.append("RUN.COM TESKARO.COM TAIL")
+        .append(n)
+        .append(".TXT < IN.TXT > OUT")
+        .append(n)
+        .append(".TXT\n");
+    batch += "IF ERRORLEVEL 1 ECHO failed > ST" + n + ".TXT\n";
+  }
+  ASSERT_TRUE(dosbox::run(work, batch, error)) << error;
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].why);
+    const std::string n = std::to_string(i + 1);
+    EXPECT_EQ(readFile(work / ("OUT" + n + ".TXT")), withCrLf(rows[i].expected));
+    EXPECT_EQ(readFile(work / ("ST" + n + ".TXT")), "") << "exit status not 0";
   }
   fs::remove_all(work);
 }

@@ -127,6 +127,7 @@ TEST_P(Link, TheShellGetsExactlyItsKeys) {
   const LinkCase& c = GetParam();
   std::string why;
   if (!c.keysGoBack && !keysRefusedWithoutControl(why)) GTEST_SKIP() << why;
+  if (c.keysGoBack && !keysGoBackAtTheTerminal(why)) GTEST_SKIP() << why;
   SlowLink link({c.roundTripMs, c.keysGoBack, c.splitAnswersMs});
   const std::string shell = c.behind == Behind::kNothing   ? ""
                             : c.behind == Behind::kCommand ? kCommand
@@ -191,6 +192,7 @@ class LinkModes : public testing::TestWithParam<ModesCase> {};
 
 TEST_P(LinkModes, KeysInTheModesFormsReachTheShellPlain) {
   const ModesCase& c = GetParam();
+  SKIP_UNLESS_KEYS_GO_BACK();
   SlowLink link({c.roundTripMs});
   link.start(path(Program::kDecoder));
   // modifyOtherKeys comes last of the modes the answer adds.

@@ -35,6 +35,13 @@ class TempFile {
   std::string path_;
 };
 
+// A run at a terminal that answers as xterm did, typed after the answer:
+// the modes it names go on behind the prompt.
+std::string answered(const std::string& text, const std::string& prompt) {
+  const std::string screen = withCrLf(text) + "\r\n";
+  return kXterm.run(prompt, screen.substr(prompt.size()));
+}
+
 TEST(TerminalEnd, EverySignalThatEndsTheRunGivesTheTerminalBack) {
   // The first real-time signal that every C library leaves to programs: glibc
   // keeps 32 and 33 for itself, musl 32 to 34.
@@ -74,18 +81,19 @@ TEST(TerminalEnd, FileSizeLimitOnTheOutput) {
 
 // `trap '' HUP; exec teskaro`: the program lives on through a hangup.
 TEST(TerminalEnd, SignalsTheParentIgnoredStayIgnored) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   JobOptions options;
   options.ignored = {SIGHUP, SIGUSR1, SIGTSTP};
+  options.answering = &kXterm;
   TerminalJob job(TESKARO_PATH, options);
-  ASSERT_TRUE(job.waitFor(kEncoderPrompt));
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt + kXterm.modesOn));
   job.type("ab");
-  ASSERT_TRUE(job.waitFor(kEncoderPrompt + "ab"));
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt + kXterm.modesOn + "ab"));
   for (const int signalNumber : {SIGHUP, SIGUSR1, SIGTSTP}) job.sendSignal(signalNumber);
   job.type("\r");
   const Finished run = job.finish();
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out,
-            atSilentTerminal(withCrLf(encoderOutput("ab ", "EBEC" + blankPairs(14))) + "\r\n"));
+  EXPECT_EQ(run.out, answered(encoderOutput("ab ", "EBEC" + blankPairs(14)), kEncoderPrompt));
   expectRestored(job);
 }
 
@@ -113,6 +121,9 @@ TEST(TerminalInput, HangupWithSighupIgnoredEndsTheEntry) {
         job.sendSignal(SIGCONT);
         ASSERT_TRUE(job.waitForRaw(true));
       }
+      // Held, so that no write slips into the terminal between its other
+      // side closing and the kernel hanging it up.
+      job.holdOutput();
       job.hangUp();
       const Finished run = job.finish();
       EXPECT_EQ(run.signal, 0);
@@ -122,21 +133,24 @@ TEST(TerminalInput, HangupWithSighupIgnoredEndsTheEntry) {
 }
 
 TEST(TerminalInput, NonBlockingKeyboardStillWaitsForKeys) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   JobOptions options;
   options.nonBlocking = true;
+  options.answering = &kXterm;
   TerminalJob job(TESKARO_PATH, options);
-  ASSERT_TRUE(job.waitFor(kEncoderPrompt));
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt + kXterm.modesOn));
   job.type("fr");
-  ASSERT_TRUE(job.waitFor(kEncoderPrompt + "fr"));
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt + kXterm.modesOn + "fr"));
   job.type("ed\r");
   const Finished run = job.finish();
-  EXPECT_EQ(run.out, atSilentTerminal(withCrLf(encoderOutput("fred ", kFredMangle)) + "\r\n"));
+  EXPECT_EQ(run.out, answered(encoderOutput("fred ", kFredMangle), kEncoderPrompt));
   expectRestored(job);
 }
 
 // Settings another program may leave behind, which would strip the high
 // bit, drop or change carriage returns, mark bytes or end reads at once.
 TEST(TerminalInput, SettingsLeftByOthersAreClearedForTheRun) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   termios odd{};
   {
     TerminalJob probe(TESKARO_PATH);  // any terminal's defaults to start from
@@ -147,6 +161,7 @@ TEST(TerminalInput, SettingsLeftByOthersAreClearedForTheRun) {
   odd.c_cc[VTIME] = 0;
   JobOptions options;
   options.settings = &odd;
+  options.answering = &kXterm;
   TerminalJob job(UNTESKARO_PATH, options);
   ASSERT_TRUE(job.waitFor(lineOf(kDecoderPrompt)));
   // e acute, A, Enter, A: (130, A) is 10h and (13, A) C0h.
@@ -155,11 +170,11 @@ TEST(TerminalInput, SettingsLeftByOthersAreClearedForTheRun) {
       "A\rA" +
       blankPairs(14));
   const Finished run = job.finish();
-  EXPECT_EQ(run.out, atSilentTerminal(withCrLf(kDecoderPrompt) +
-                                      "\xC3\xA9"
-                                      "A\rA" +
-                                      blankPairs(14) + "\r\n\xE2\x96\xBA\xE2\x94\x94" +
-                                      std::string(14, ' ') + withCrLf(kServerLine) + "\r\n"));
+  EXPECT_EQ(run.out, kXterm.run(withCrLf(kDecoderPrompt),
+                                "\xC3\xA9"
+                                "A\rA" +
+                                    blankPairs(14) + "\r\n\xE2\x96\xBA\xE2\x94\x94" +
+                                    std::string(14, ' ') + withCrLf(kServerLine) + "\r\n"));
   expectRestored(job);
 }
 

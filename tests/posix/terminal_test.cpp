@@ -39,8 +39,25 @@ std::string onScreen(const std::string& bytes) {
 std::string decoderPrompt() {
   return withCrLf(kDecoderPrompt);
 }
+
+// The terminal these runs are typed into answers as xterm did, so that no
+// run waits out the wait for an answer: the answer is typed as soon as the
+// questions are read, before any key, and the program adds the modes it
+// names right after what it showed before its first key.
+JobOptions atXterm(JobOptions options = {}) {
+  options.answering = &kXterm;
+  return options;
+}
+std::string answeredRun(const std::string& beforeKeys, const std::string& rest) {
+  return kXterm.run(beforeKeys, rest);
+}
 std::string runEnd(const std::string& text) {
-  return atSilentTerminal(onScreen(withCrLf(text)) + "\r\n");
+  std::string screen = onScreen(withCrLf(text)) + "\r\n";
+  for (const std::string& prompt : {kEncoderPrompt, decoderPrompt()}) {
+    if (screen.rfind(prompt, 0) == 0) return answeredRun(prompt, screen.substr(prompt.size()));
+  }
+  ADD_FAILURE() << "no prompt starts " << screen;
+  return screen;
 }
 
 std::string encoderScreen(const std::string& echo, const std::string& mangle) {
@@ -48,10 +65,11 @@ std::string encoderScreen(const std::string& echo, const std::string& mangle) {
 }
 
 TEST(EncoderAtTerminal, PromptFirstThenEachKeyEchoedAtOnce) {
-  TerminalJob job(TESKARO_PATH);
+  SKIP_UNLESS_KEYS_GO_BACK();
+  TerminalJob job(TESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(kEncoderPrompt)) << job.output();
   EXPECT_TRUE(job.waitForRaw(true));
-  std::string echoed = kEncoderPrompt;
+  std::string echoed = kEncoderPrompt + kXterm.modesOn;
   for (char key : std::string("fred")) {
     job.type(std::string(1, key));
     echoed += key;
@@ -64,9 +82,25 @@ TEST(EncoderAtTerminal, PromptFirstThenEachKeyEchoedAtOnce) {
   expectRestored(job);
 }
 
+// A terminal that never answers the questions: the run still ends as any
+// run does once the wait for an answer is over, with bracketed paste given
+// back and nothing more asked. The one case that waits it out.
+TEST(EncoderAtTerminal, NoAnswerIsWaitedForOnce) {
+  SKIP_UNLESS_KEYS_GO_BACK();
+  TerminalJob job(TESKARO_PATH);
+  ASSERT_TRUE(job.waitFor(kStart + kEncoderPrompt)) << job.output();
+  job.type("fred\r");
+  const Finished run = job.finish();
+  EXPECT_EQ(run.out,
+            atSilentTerminal(onScreen(withCrLf(encoderOutput("fred ", kFredMangle))) + "\r\n"));
+  EXPECT_EQ(run.exitCode, 0);
+  expectRestored(job);
+}
+
 // Keys that a terminal would turn into signals, flow control or line
 // editing arrive as plain codes.
 TEST(EncoderAtTerminal, ControlKeysArriveAsKeys) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   struct Row {
     const char* why;
     std::string keys;
@@ -87,7 +121,7 @@ TEST(EncoderAtTerminal, ControlKeysArriveAsKeys) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
-    TerminalJob job(TESKARO_PATH);
+    TerminalJob job(TESKARO_PATH, atXterm());
     ASSERT_TRUE(job.waitFor(kEncoderPrompt));
     job.type(row.keys);
     const Finished run = job.finish();
@@ -99,11 +133,12 @@ TEST(EncoderAtTerminal, ControlKeysArriveAsKeys) {
 }
 
 TEST(EncoderAtTerminal, ExtendedKeysEndTheEntryAndLeaveNothing) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   const char* forms[] = {"\x1b[A",  "\x1bOB",   "\x1b[1;5C", "\x1b[3~",
                          "\x1b[[A", "\x1b[24~", "\x1bOP",    "\x1b[?25h"};
   for (const char* form : forms) {
     SCOPED_TRACE(form + 1);
-    TerminalJob job(TESKARO_PATH);
+    TerminalJob job(TESKARO_PATH, atXterm());
     ASSERT_TRUE(job.waitFor(kEncoderPrompt));
     job.type(std::string("ab") + form);
     const Finished run = job.finish();
@@ -114,11 +149,12 @@ TEST(EncoderAtTerminal, ExtendedKeysEndTheEntryAndLeaveNothing) {
 }
 
 TEST(EncoderAtTerminal, LoneEscapeIsANameCharacter) {
-  TerminalJob job(TESKARO_PATH);
+  SKIP_UNLESS_KEYS_GO_BACK();
+  TerminalJob job(TESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(kEncoderPrompt));
   job.type("a\x1b");
   // The echo shows the Escape was taken alone, after the wait for more.
-  ASSERT_TRUE(job.waitFor(onScreen(kEncoderPrompt + "a\x1b")));
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt + kXterm.modesOn + onScreen("a\x1b")));
   job.type("b\r");
   EXPECT_EQ(job.finish().out, encoderScreen("a\x1b"
                                             "b ",
@@ -126,7 +162,8 @@ TEST(EncoderAtTerminal, LoneEscapeIsANameCharacter) {
 }
 
 TEST(EncoderAtTerminal, Utf8CharacterIsOneKey) {
-  TerminalJob job(TESKARO_PATH);
+  SKIP_UNLESS_KEYS_GO_BACK();
+  TerminalJob job(TESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(kEncoderPrompt));
   job.type("a\xC3\xA9");
   EXPECT_EQ(job.finish().out, encoderScreen("a ", "EB" + blankPairs(15)));
@@ -134,7 +171,8 @@ TEST(EncoderAtTerminal, Utf8CharacterIsOneKey) {
 }
 
 TEST(DecoderAtTerminal, EnterTakesAPositionAndCapitalsAreEchoed) {
-  TerminalJob job(UNTESKARO_PATH);
+  SKIP_UNLESS_KEYS_GO_BACK();
+  TerminalJob job(UNTESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(decoderPrompt()));
   const std::string keys = "egfcefee\ra" + blankPairs(11);
   job.type(keys);
@@ -146,7 +184,8 @@ TEST(DecoderAtTerminal, EnterTakesAPositionAndCapitalsAreEchoed) {
 }
 
 TEST(DecoderAtTerminal, CtrlJEndsTheEntryEarly) {
-  TerminalJob job(UNTESKARO_PATH);
+  SKIP_UNLESS_KEYS_GO_BACK();
+  TerminalJob job(UNTESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(decoderPrompt()));
   job.type("EGFCEFEE\n");
   EXPECT_EQ(job.finish().out,
@@ -155,7 +194,8 @@ TEST(DecoderAtTerminal, CtrlJEndsTheEntryEarly) {
 }
 
 TEST(DecoderAtTerminal, Utf8CharacterTakesOnePosition) {
-  TerminalJob job(UNTESKARO_PATH);
+  SKIP_UNLESS_KEYS_GO_BACK();
+  TerminalJob job(UNTESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(decoderPrompt()));
   // e acute reads as 130, one position: (130 - 65) * 16 mod 256 is 10h.
   job.type(
@@ -167,6 +207,7 @@ TEST(DecoderAtTerminal, Utf8CharacterTakesOnePosition) {
 }
 
 TEST(Terminal, RestoredWhenEndedBySignal) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   for (const AnsweringTerminal* terminal : {&kXterm, &kKitty}) {
     for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
       for (const char* program : {TESKARO_PATH, UNTESKARO_PATH}) {
@@ -243,24 +284,28 @@ void stopAndContinue(int stopSignal, const std::vector<std::string>& args = {},
 }
 
 TEST(Terminal, StopRestoresAndContinueGoesOn) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   stopAndContinue(SIGTSTP);
 }
 
 TEST(Terminal, RawAgainAfterAnUncaughtStop) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   stopAndContinue(SIGSTOP);
 }
 
 TEST(Terminal, RedrawAfterAStopWithTheHelpShownIsThePromptLine) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   stopAndContinue(SIGTSTP, {"help"});
 }
 
 // Stopped, continued in the background (bg), where it stops again as soon
 // as it reads, then brought back (fg): the line is drawn once, in front.
 TEST(Terminal, ContinuedInTheBackgroundThenInFront) {
-  TerminalJob job(TESKARO_PATH);
-  ASSERT_TRUE(job.waitFor(kEncoderPrompt));
+  SKIP_UNLESS_KEYS_GO_BACK();
+  TerminalJob job(TESKARO_PATH, atXterm());
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt + kXterm.modesOn));
   job.type("ab");
-  ASSERT_TRUE(job.waitFor(kEncoderPrompt + "ab"));
+  ASSERT_TRUE(job.waitFor(kEncoderPrompt + kXterm.modesOn + "ab"));
   job.sendSignal(SIGTSTP);
   ASSERT_TRUE(job.waitStopped());
   ASSERT_TRUE(job.toBackground());
@@ -271,12 +316,13 @@ TEST(Terminal, ContinuedInTheBackgroundThenInFront) {
   job.sendSignal(SIGCONT);
   ASSERT_TRUE(job.waitForRaw(true));
   job.type("c\r");
-  // Bracketed paste, given back for the stop, is asked again in front.
-  const std::string screen = kStart + kEncoderPrompt + "ab" + kPasteOff + "\x1b[?2004h\r\n" +
-                             kEncoderPrompt + "ab" +
-                             onScreen(withCrLf(encoderOutput("abc ", "EBECED" + blankPairs(13))))
-                                 .substr(kEncoderPrompt.size() + 2) +
-                             "\r\n" + kPasteOff;
+  // The modes, given back for the stop, are asked again in front.
+  const std::string screen =
+      kXterm.run(kEncoderPrompt,
+                 "ab" + kXterm.modesOff + kXterm.modesAfterStop + "\r\n" + kEncoderPrompt + "ab" +
+                     onScreen(withCrLf(encoderOutput("abc ", "EBECED" + blankPairs(13))))
+                         .substr(kEncoderPrompt.size() + 2) +
+                     "\r\n");
   EXPECT_EQ(job.finish().out, screen);
   expectRestored(job);
 }
@@ -284,8 +330,9 @@ TEST(Terminal, ContinuedInTheBackgroundThenInFront) {
 // A mangle pasted right behind the command, before the program has the
 // terminal, is still read whole.
 TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
-  TerminalJob job(UNTESKARO_PATH);
-  job.type(kFredMangle);
+  JobOptions options;
+  options.typedAhead = kFredMangle;
+  TerminalJob job(UNTESKARO_PATH, options);
   const Finished run = job.finish();
   const std::string tail =
       onScreen(withCrLf("\nFRED" + std::string(12, ' ') + kServerLine)) + "\r\n" + kPasteOff;
@@ -299,6 +346,7 @@ TEST(DecoderAtTerminal, KeysTypedAheadAreKept) {
 // are never read as keys and never left for the shell, while the keys typed
 // behind the entry are, in the order they came.
 TEST(Terminal, AnswersAreNoKeys) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   const std::string fred = kFredMangle;
   const std::string result =
       onScreen(withCrLf("\nFRED" + std::string(12, ' ') + kServerLine)) + "\r\n";
@@ -341,8 +389,9 @@ TEST(Terminal, AnswersAreNoKeys) {
     // Typed before the program had the terminal, so the line end went
     // through the shell's settings; with keys waiting, nothing is asked.
     SCOPED_TRACE("keys typed before the start");
-    TerminalJob job(UNTESKARO_PATH);
-    job.type(fred + "ls\r");
+    JobOptions options;
+    options.typedAhead = fred + "ls\r";
+    TerminalJob job(UNTESKARO_PATH, options);
     const Finished run = job.finish();
     ASSERT_GE(run.out.size(), result.size() + kPasteOff.size()) << run.out;
     EXPECT_EQ(run.out.substr(run.out.size() - result.size() - kPasteOff.size()),
@@ -369,6 +418,7 @@ TEST(Terminal, NoQuestionsToAnotherTerminal) {
 // xterm's TERM but sends rxvt's keypad, whose ESC O p is Insert with Num
 // Lock off, where xterm's is the digit 0.
 TEST(Terminal, TheAnswerTellsHowKeysRead) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   AnsweringTerminal zutty = kXterm;
   zutty.name = "zutty 0.14";
   zutty.secondary = "\x1b[>64;0;0c";
@@ -427,6 +477,7 @@ std::string decoderScreen(const std::string& codes) {
 // unteskaro reads every code, so it shows what each key gives: 0 and the PC
 // scan code for a modified key, the character for a keypad key.
 TEST(DecoderAtTerminal, ModifiedAndKeypadKeysGiveThePcCodes) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   struct Row {
     const char* why;
     std::string sent;
@@ -448,7 +499,7 @@ TEST(DecoderAtTerminal, ModifiedAndKeypadKeysGiveThePcCodes) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
-    TerminalJob job(UNTESKARO_PATH);
+    TerminalJob job(UNTESKARO_PATH, atXterm());
     ASSERT_TRUE(job.waitFor(decoderPrompt()));
     // Each key alone, as typed: an Escape and a letter that arrive together
     // are Alt and the letter.
@@ -470,6 +521,7 @@ TEST(DecoderAtTerminal, ModifiedAndKeypadKeysGiveThePcCodes) {
 // With no erase character (`stty erase undef`), no key reads as Backspace:
 // Ctrl+A, DEL, Ctrl+H and Ctrl+@ each give their own codes.
 TEST(DecoderAtTerminal, NoEraseCharacterLeavesEachKeyItsCode) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   termios noErase{};
   {
     TerminalJob probe(UNTESKARO_PATH);  // any terminal's defaults to start from
@@ -478,7 +530,7 @@ TEST(DecoderAtTerminal, NoEraseCharacterLeavesEachKeyItsCode) {
   noErase.c_cc[VERASE] = _POSIX_VDISABLE;
   JobOptions options;
   options.settings = &noErase;
-  TerminalJob job(UNTESKARO_PATH, options);
+  TerminalJob job(UNTESKARO_PATH, atXterm(options));
   ASSERT_TRUE(job.waitFor(decoderPrompt()));
   job.type(std::string("\x01\x7f\b\0A", 5) + blankPairs(13));
   EXPECT_EQ(job.finish().out, decoderScreen(std::string("\x01\x7f\b\0\x03"
@@ -493,6 +545,7 @@ TEST(DecoderAtTerminal, NoEraseCharacterLeavesEachKeyItsCode) {
 // left of the paste was meant for the program, not for the shell; a key
 // typed after it stays.
 TEST(DecoderAtTerminal, BracketedPasteOfAMangle) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   const std::string start = "\x1b[200~" + kFredMangle;
   const struct {
     const char* why;
@@ -505,7 +558,7 @@ TEST(DecoderAtTerminal, BracketedPasteOfAMangle) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
-    TerminalJob job(UNTESKARO_PATH);
+    TerminalJob job(UNTESKARO_PATH, atXterm());
     ASSERT_TRUE(job.waitFor(decoderPrompt()));
     job.type(row.typed);
     const Finished run = job.finish();
@@ -519,6 +572,7 @@ TEST(DecoderAtTerminal, BracketedPasteOfAMangle) {
 // Every byte value as the decoder writes it to a terminal: sixteen values a
 // run, the 16th naming its service when it has one.
 TEST(DecoderAtTerminal, EveryByteShowsAsItsGlyph) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   for (int start = 0; start < 256; start += 16) {
     SCOPED_TRACE(start);
     std::string bytes;
@@ -530,7 +584,7 @@ TEST(DecoderAtTerminal, EveryByteShowsAsItsGlyph) {
     for (const ServiceRow& row : kServiceRows) {
       if (row.suffix == start + 15) service = row.message;
     }
-    TerminalJob job(UNTESKARO_PATH);
+    TerminalJob job(UNTESKARO_PATH, atXterm());
     ASSERT_TRUE(job.waitFor(decoderPrompt()));
     job.type(mangle);
     EXPECT_EQ(job.finish().out, runEnd(decoderOutput(mangle, bytes) + service));
@@ -539,15 +593,17 @@ TEST(DecoderAtTerminal, EveryByteShowsAsItsGlyph) {
 
 // A few glyphs as the terminal must get them, written out by hand.
 TEST(DecoderAtTerminal, ControlBytesNeverReachTheTerminal) {
-  TerminalJob job(UNTESKARO_PATH);
+  SKIP_UNLESS_KEYS_GO_BACK();
+  TerminalJob job(UNTESKARO_PATH, atXterm());
   ASSERT_TRUE(job.waitFor(decoderPrompt()));
   // F R ESC c, then 80h, FFh, 00h, BEL: the bytes of a terminal reset and more.
   job.type("EGFCBLGDIAPPAAAH" + blankPairs(8));
   const std::string out = job.finish().out;
-  ASSERT_EQ(out.rfind(kStart, 0), 0u) << out;
-  ASSERT_EQ(out.substr(out.size() - kPasteOff.size()), kPasteOff) << out;
+  const std::string start = kXterm.start + decoderPrompt() + kXterm.modesOn;
+  ASSERT_EQ(out.rfind(start, 0), 0u) << out;
+  ASSERT_EQ(out.substr(out.size() - kXterm.ending().size()), kXterm.ending()) << out;
   const std::string screen =
-      out.substr(kStart.size(), out.size() - kStart.size() - kPasteOff.size());
+      out.substr(start.size(), out.size() - start.size() - kXterm.ending().size());
   EXPECT_NE(screen.find("\r\nFR\u2190c\u00c7\u00a0 \a" + std::string(8, ' ')), std::string::npos)
       << screen;
   EXPECT_EQ(screen.find('\x1b'), std::string::npos);
@@ -567,11 +623,12 @@ std::string longOutput() {
 }
 
 TEST(Output, MoreThanTheBufferBetweenTwoKeys) {
-  TerminalJob job(LONG_OUTPUT_PATH);
+  SKIP_UNLESS_KEYS_GO_BACK();
+  TerminalJob job(LONG_OUTPUT_PATH, atXterm());
   const std::string screen = onScreen(withCrLf(longOutput()));
   ASSERT_TRUE(job.waitFor(screen)) << "not all drawn before the key read";
   job.type("k");
-  EXPECT_EQ(job.finish().out, atSilentTerminal(screen + "k\r\n"));
+  EXPECT_EQ(job.finish().out, answeredRun(screen, "k\r\n"));
   expectRestored(job);
 
   const Finished piped = runPiped(LONG_OUTPUT_PATH, "k");
@@ -597,6 +654,7 @@ std::string stallingScreen() {
 // while: every byte still arrives, the modes are given back, and the run
 // ends well.
 TEST(TerminalOutput, StalledNonBlockingScreenLosesNothing) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   JobOptions options;
   options.args = {std::to_string(kStallingSize)};
   options.nonBlocking = true;
@@ -625,18 +683,21 @@ JobOptions stallingOptions() {
 }
 
 // The terminal answers and a key is typed, so that there are modes to give
-// back; then it stalls: nothing more is read while the program writes.
+// back; then it stalls: nothing more is read while the program writes, and
+// the terminal holds its output, so that no later write finds room.
 void stallWithModesOn(TerminalJob& job) {
   ASSERT_TRUE(job.waitForRaw(true));
   ASSERT_TRUE(job.waitFor(kStart));
   job.type("k");
   ASSERT_TRUE(job.waitFor(kXterm.modesOn + "k\r\n", 60000));
   ASSERT_TRUE(job.waitStalled()) << "ended before the terminal stalled it";
+  job.holdOutput();
 }
 
 // A terminal that never reads again does not hold a program that is told to
 // end: the settings come back and the program ends by the signal.
 TEST(TerminalOutput, EndingSignalWhileBlockedWriting) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   for (int signalNumber : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signalNumber));
     TerminalJob job(LONG_OUTPUT_PATH, stallingOptions());
@@ -655,6 +716,7 @@ TEST(TerminalOutput, EndingSignalWhileBlockedWriting) {
 // handler waits for the terminal, or once the program has stopped; the
 // terminal stays stalled until the program waits to write again.
 TEST(TerminalOutput, StopAndContinueWhileBlockedWriting) {
+  SKIP_UNLESS_KEYS_GO_BACK();
   enum class Continue { kAtOnce, kInTheHandler, kOnceStopped };
   for (const Continue when : {Continue::kAtOnce, Continue::kInTheHandler, Continue::kOnceStopped}) {
     SCOPED_TRACE(static_cast<int>(when));

@@ -81,8 +81,15 @@ Lines screenOf(const std::string& bytes) {
 
 // The screen of a session, below the command line that started it.
 Lines sessionScreen(const Lines& lines, const texts::Session& session) {
-  TerminalJob job(programsFolder(TESKARO_BUILT_FOLDER) + "/" + session.program);
+  // A terminal that answers as xterm did, so that no run waits out the wait
+  // for an answer; where keys cannot go back, nothing is asked.
+  std::string why;
+  const bool asked = keysGoBackAtTheTerminal(why);
+  JobOptions options;
+  if (asked) options.answering = &kXterm;
+  TerminalJob job(programsFolder(TESKARO_BUILT_FOLDER) + "/" + session.program, options);
   EXPECT_TRUE(job.waitForRaw(true));
+  if (asked) EXPECT_TRUE(job.waitFor(kXterm.modesOn)) << "no answer read before the keys";
   job.type(session.keys);
   Lines screen = screenOf(job.finish().out);
   screen.insert(screen.begin(), lines[0]);

@@ -153,8 +153,6 @@ class TypedKeys : public testing::Test {
     for (const std::string exe : {"teskaro", "unteskaro"}) {
       writeFile(root_ / "work" / (exe + ".bat"),
                 "@" + exe + ".exe > out.txt\r\n@set /p LEFT=\r\n@echo [%LEFT%]> left.txt\r\n");
-      writeFile(root_ / "work" / ("screen_" + exe + ".bat"),
-                "@screen.exe cells.txt " + exe + ".exe\r\n");
     }
     ASSERT_TRUE(startDisplay()) << "Xvfb (Debian package xvfb) gave no display";
     // After the display, so that wine's desktop opens its windows there.
@@ -266,14 +264,16 @@ class TypedKeys : public testing::Test {
   // The console's cells after the program ran at the console itself, and its
   // output code page before and after, as screen.exe reads them.
   static std::string screenAfter(Program program, const std::vector<std::string>& keys,
-                                 std::string& problem) {
+                                 const std::string& args, std::string& problem) {
     const fs::path cells = root_ / "work" / "cells.txt";
     fs::remove(cells);
     std::vector<std::string> keysyms;
     keysyms.reserve(keys.size());
     for (const std::string& key : keys) keysyms.push_back(keysym(key));
-    problem = typeInto(program == Program::kEncoder ? "screen_teskaro.bat" : "screen_unteskaro.bat",
-                       keysyms);
+    writeFile(root_ / "work" / "screen.bat",
+              std::string("@screen.exe cells.txt ") +
+                  (program == Program::kEncoder ? "teskaro.exe" : "unteskaro.exe") + args + "\r\n");
+    problem = typeInto("screen.bat", keysyms);
     return readFile(cells);
   }
 
@@ -307,6 +307,22 @@ TEST_F(TypedKeys, EveryCaseAsTyped) {
   }
 }
 
+// Text as the console's rows read back: each without the blanks at its end.
+std::string withoutTrailingBlanks(const std::string& text) {
+  std::string rows;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string row = text.substr(start, end - start);
+    const std::size_t last = row.find_last_not_of(' ');
+    rows += last == std::string::npos ? "" : row.substr(0, last + 1);
+    if (end < text.size()) rows += '\n';
+    start = end + 1;
+  }
+  return rows;
+}
+
 std::vector<std::string> joined(const std::vector<std::vector<std::string>>& parts) {
   std::vector<std::string> all;
   for (const std::vector<std::string>& part : parts)
@@ -325,6 +341,8 @@ TEST_F(TypedKeys, ScreenCells) {
     std::vector<std::string> keys;
     // The rows from the program's first, without the blanks at their ends.
     std::string cells;
+    // Its arguments, each after a blank.
+    std::string args;
   };
   const std::string& prompt = kDecoderPrompt;
   const std::string server = kServerLine + "\n";
@@ -347,11 +365,18 @@ TEST_F(TypedKeys, ScreenCells) {
        Program::kEncoder,
        {"Escape", "f", "Ctrl+T", "Ctrl+Z", "Enter"},
        kEncoderPrompt + "←f¶→\n" + kMangledLabel + "BLEGBEBK" + blankPairs(12) + "\n"},
+      // The help and the prompt go out in one write of more cells than the
+      // console layer holds at once (256).
+      {"the help before the prompt, more than one write holds",
+       Program::kEncoder,
+       {"f", "r", "e", "d", "Enter"},
+       withoutTrailingBlanks(kEncoderHelp + encoderOutput("fred ", kFredMangle) + "\n"),
+       " /?"},
   };
   for (const ScreenCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::string problem;
-    const std::string cells = screenAfter(c.program, c.keys, problem);
+    const std::string cells = screenAfter(c.program, c.keys, c.args, problem);
     ASSERT_NE(problem, kNoKeyboard);
     EXPECT_EQ(problem, "");
     EXPECT_EQ(cells, c.cells + "output code page 850 before, 850 after\n");
