@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -249,6 +252,89 @@ bool keysGoBackAtTheTerminal(std::string& why) {
   return false;
 }
 
+namespace {
+
+constexpr char kSettingPath[] = "/proc/sys/dev/tty/legacy_tiocsti";
+
+// The files a private view shows for each setting, made once: the jobs'
+// children only mount them, after a fork of a process that may have threads.
+struct SettingFiles {
+  std::string folder;
+  std::string allowed;
+  std::string refused;
+  std::string empty;  // an empty folder, over the setting's own
+  SettingFiles() {
+    char name[] = "/tmp/teskaro-tiocsti-XXXXXX";
+    if (mkdtemp(name) == nullptr) return;
+    folder = name;
+    allowed = folder + "/allowed";
+    refused = folder + "/refused";
+    empty = folder + "/empty";
+    std::ofstream(allowed) << "1\n";
+    std::ofstream(refused) << "0\n";
+    mkdir(empty.c_str(), 0755);
+  }
+  ~SettingFiles() {
+    if (folder.empty()) return;
+    for (const std::string& file : {allowed, refused}) std::remove(file.c_str());
+    rmdir(empty.c_str());
+    rmdir(folder.c_str());
+  }
+};
+const SettingFiles& settingFiles() {
+  static const SettingFiles files;
+  return files;
+}
+
+bool systemRefuses() {
+  std::ifstream setting(kSettingPath);
+  char value = '1';
+  return setting.get(value) && value == '0';
+}
+
+}  // namespace
+
+void prepareSettings() {
+  settingFiles();
+}
+
+bool settingCanBeShown(std::string& why) {
+  static const bool shown = [] {
+    if (geteuid() != 0 || settingFiles().folder.empty()) return false;
+    const pid_t child = fork();
+    if (child == 0) _exit(showSetting(TiocstiSetting::kRefused) && systemRefuses() ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }();
+  if (!shown) why = "a private view of legacy_tiocsti needs root and a mount namespace";
+  return shown;
+}
+
+bool showSetting(TiocstiSetting setting) {
+  const SettingFiles& files = settingFiles();
+  if (setting == TiocstiSetting::kAsTheSystem) {
+    if (geteuid() != 0 || !systemRefuses()) return true;
+    setting = TiocstiSetting::kAllowed;
+  }
+  if (files.folder.empty() || unshare(CLONE_NEWNS) != 0 ||
+      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    return false;
+  }
+  switch (setting) {
+    case TiocstiSetting::kAllowed:
+      return mount(files.allowed.c_str(), kSettingPath, nullptr, MS_BIND, nullptr) == 0;
+    case TiocstiSetting::kRefused:
+      return mount(files.refused.c_str(), kSettingPath, nullptr, MS_BIND, nullptr) == 0;
+    case TiocstiSetting::kMissing:
+      // As on Linux before 6.2, which has no such setting.
+      return mount(files.empty.c_str(), "/proc/sys/dev/tty", nullptr, MS_BIND, nullptr) == 0;
+    case TiocstiSetting::kAsTheSystem:
+      break;
+  }
+  return true;
+}
+
 bool sameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -294,6 +380,7 @@ TerminalJob::TerminalJob(const std::string& program, const JobOptions& options)
     });
   }
 
+  prepareSettings();
   leader_ = fork();
   if (leader_ == 0) {
     close(master_);
@@ -342,6 +429,7 @@ TerminalJob::TerminalJob(const std::string& program, const JobOptions& options)
       if (options.nonBlocking) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
       if (options.closedInput) close(0);
       close(report[1]);
+      if (!showSetting(options.tiocsti)) _exit(126);
       execvp(argv[0], argv.data());
       _exit(127);
     }

@@ -44,6 +44,10 @@ Finished runIntoClosedPipe(const std::string& program, std::string_view input);
 struct AnsweringTerminal;
 
 // How a job starts, beyond its keyboard being the terminal.
+// The system's TIOCSTI setting (/proc/sys/dev/tty/legacy_tiocsti) as a job
+// finds it: see showSetting below.
+enum class TiocstiSetting { kAsTheSystem, kAllowed, kRefused, kMissing };
+
 struct JobOptions {
   std::vector<std::string> args;
   // Standard output into this file instead of the terminal.
@@ -67,6 +71,8 @@ struct JobOptions {
   // A terminal that answers every question as soon as it is read, as a
   // real one does; nullptr: one that answers nothing.
   const AnsweringTerminal* answering = nullptr;
+  // The system's TIOCSTI setting as the program finds it.
+  TiocstiSetting tiocsti = TiocstiSetting::kAsTheSystem;
   // Keys typed before the program starts, taken by the terminal's line
   // discipline under its settings of then (a line end as the shell's ICRNL
   // has it) before the program can change them.
@@ -159,9 +165,22 @@ bool sameSettings(const termios& a, const termios& b);
 
 // Whether a program may put keys back (TIOCSTI) at its controlling
 // terminal here, asked of the kernel with a key on a terminal of its own;
-// `why` says why not (legacy_tiocsti 0 refuses it to all but root). The
-// programs ask with no key, which qemu-user answers "allowed" for any host.
+// `why` says why not (legacy_tiocsti 0 refuses it to all but root).
 bool keysGoBackAtTheTerminal(std::string& why);
+
+// The system's TIOCSTI setting (/proc/sys/dev/tty/legacy_tiocsti) as a job
+// finds it. By default, as the system has it, but where it is 0 and the
+// tests run as root, who may put keys back whatever it says, 1: so that the
+// programs, which take 0 as refused, do the same wherever the suite runs.
+// The others are for the cases that test the setting: each needs root, for
+// a private view of the file in a mount namespace of the job's own.
+// True where such a view can be had; `why` says why not.
+bool settingCanBeShown(std::string& why);
+// In a job's child, before it starts the program; false where it failed.
+// The files it shows are made by the first call of prepareSettings, which
+// comes before the fork.
+void prepareSettings();
+bool showSetting(TiocstiSetting setting);
 // For the cases that stand for a terminal where keys can go back: the
 // programs ask and give modes only there.
 #define SKIP_UNLESS_KEYS_GO_BACK()                                          \

@@ -165,6 +165,7 @@ void SlowLink::start(const std::string& program) {
   int report[2];
   if (pipe(report) != 0) std::abort();
 
+  prepareSettings();
   leader_ = fork();
   if (leader_ == 0) {
     for (int fd : {report[0], master_, wake_[0], wake_[1]}) close(fd);
@@ -179,6 +180,7 @@ void SlowLink::start(const std::string& program) {
       if (setup_.keysGoBack) {
         setpgid(0, 0);
         tcsetpgrp(slave_, getpid());
+        if (!showSetting(TiocstiSetting::kAsTheSystem)) _exit(126);
       } else if (!leaveTheTerminal()) {
         _exit(kNoNamespace);
       }

@@ -13,6 +13,7 @@
 
 #include "cases.h"
 #include "process.h"
+#include "terminal_bytes.h"
 #include "terminal_checks.h"
 
 namespace {
@@ -40,6 +41,37 @@ class TempFile {
 std::string answered(const std::string& text, const std::string& prompt) {
   const std::string screen = withCrLf(text) + "\r\n";
   return kXterm.run(prompt, screen.substr(prompt.size()));
+}
+
+// The system's TIOCSTI setting, which the programs read where they would
+// ask: where it is 0 they take putting keys back as refused, and ask
+// nothing; where it is 1, or where the system has no such setting, they ask.
+TEST(TerminalStart, TheSystemsTiocstiSettingDecidesTheQuestions) {
+  std::string why;
+  if (!settingCanBeShown(why)) GTEST_SKIP() << why;
+  struct Row {
+    const char* name;
+    TiocstiSetting setting;
+    std::string written;
+  };
+  const Row rows[] = {
+      {"allowed", TiocstiSetting::kAllowed, kStart},
+      {"refused", TiocstiSetting::kRefused, bytes::kPasteOn},
+      {"no such setting", TiocstiSetting::kMissing, kStart},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    JobOptions options;
+    options.tiocsti = row.setting;
+    options.answering = &kXterm;
+    TerminalJob job(TESKARO_PATH, options);
+    ASSERT_TRUE(job.waitFor(kEncoderPrompt));
+    EXPECT_EQ(job.output().substr(0, row.written.size() + kEncoderPrompt.size()),
+              row.written + kEncoderPrompt);
+    job.type("fred\r");
+    EXPECT_EQ(job.finish().exitCode, 0);
+    expectRestored(job);
+  }
 }
 
 TEST(TerminalEnd, EverySignalThatEndsTheRunGivesTheTerminalBack) {
