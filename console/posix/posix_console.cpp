@@ -29,8 +29,8 @@ void writeBytes(const char* bytes, std::size_t count) {
 }
 
 void hold(const char* bytes, int count) {
-  if (run.pendingCount + count > Run::kPendingSize) writePending();
   for (int i = 0; i < count; ++i) {
+    if (run.pendingCount == Run::kPendingSize) writePending();
     run.pending[run.pendingCount++] = static_cast<unsigned char>(bytes[i]);
   }
 }
