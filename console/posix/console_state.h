@@ -29,6 +29,7 @@ class Inbox {
   bool fill(int most, bool ending = false);
 
  private:
+  // cppcheck-suppress uninitMemberVarPrivate ; its bytes are read only up to count_
   unsigned char bytes_[kSize];
   int head_ = 0;
   int count_ = 0;

@@ -272,5 +272,7 @@ void setDisposition(int signalNumber, void (*disposition)(int)) {
 void endBy(int signalNumber) {
   setDisposition(signalNumber, SIG_DFL);
   std::raise(signalNumber);
+  // Where the parent left the signal blocked, raise returns.
+  // cppcheck-suppress unreachableCode
   std::_Exit(128 + signalNumber);
 }
