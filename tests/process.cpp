@@ -217,25 +217,27 @@ Finished runIntoClosedPipe(const std::string& program, std::string_view input) {
   return run(program, input, {}, nullptr, true);
 }
 
+int atTerminalOfItsOwn(int (*child)(int slave)) {
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return 3;
+  const pid_t pid = fork();
+  if (pid == 0) _exit(child(slave));
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  close(slave);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+}
+
 bool keysGoBackAtTheTerminal(std::string& why) {
-  static const int outcome = [] {
-    int master = -1;
-    int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return 3;
-    const pid_t child = fork();
-    if (child == 0) {
-      setsid();
-      if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(3);
-      const char key = 'x';
-      if (ioctl(slave, TIOCSTI, &key) == 0) _exit(0);
-      _exit(errno == EIO ? 1 : 2);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(master);
-    close(slave);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
-  }();
+  static const int outcome = atTerminalOfItsOwn([](int slave) {
+    setsid();
+    if (ioctl(slave, TIOCSCTTY, 0) != 0) return 3;
+    const char key = 'x';
+    if (ioctl(slave, TIOCSTI, &key) == 0) return 0;
+    return errno == EIO ? 1 : 2;
+  });
   switch (outcome) {
     case 0:
       return true;

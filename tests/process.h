@@ -163,6 +163,11 @@ class TerminalJob {
 
 bool sameSettings(const termios& a, const termios& b);
 
+// What `child`, forked at a pseudo-terminal of its own, gives as its exit
+// status for `slave`, that terminal's side; 3 where there is none, or where
+// it did not exit.
+int atTerminalOfItsOwn(int (*child)(int slave));
+
 // Whether a program may put keys back (TIOCSTI) at its controlling
 // terminal here, asked of the kernel with a key on a terminal of its own;
 // `why` says why not (legacy_tiocsti 0 refuses it to all but root).

@@ -70,22 +70,11 @@ void makeRaw(int fd) {
 }  // namespace
 
 bool keysRefusedWithoutControl(std::string& why) {
-  static const int outcome = [] {
-    int master = -1;
-    int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return 3;
-    const pid_t child = fork();
-    if (child == 0) {
-      if (!leaveTheTerminal()) _exit(2);
-      const char key = 'x';
-      _exit(ioctl(slave, TIOCSTI, &key) == 0 ? 1 : 0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(master);
-    close(slave);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
-  }();
+  static const int outcome = atTerminalOfItsOwn([](int slave) {
+    if (!leaveTheTerminal()) return 2;
+    const char key = 'x';
+    return ioctl(slave, TIOCSTI, &key) == 0 ? 1 : 0;
+  });
   switch (outcome) {
     case 0:
       return true;
