@@ -8,6 +8,7 @@ add_library(console STATIC ${PROJECT_SOURCE_DIR}/console/code_page_437.cpp
                            ${PROJECT_SOURCE_DIR}/console/posix/sequence_reader.cpp
                            ${PROJECT_SOURCE_DIR}/console/posix/terminal_talk.cpp
                            ${PROJECT_SOURCE_DIR}/console/posix/terminal_restore.cpp
+                           ${PROJECT_SOURCE_DIR}/console/posix/pending_output.cpp
                            ${PROJECT_SOURCE_DIR}/console/posix/terminal_console.cpp
                            ${PROJECT_SOURCE_DIR}/console/posix/posix_console.cpp)
 target_link_libraries(console PUBLIC project_options PRIVATE project_warnings)

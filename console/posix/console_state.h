@@ -54,7 +54,7 @@ struct Run {
 };
 extern Run run;
 
-// posix_console.cpp
+// pending_output.cpp
 void writeBytes(const char* bytes, std::size_t count);
 void hold(const char* bytes, int count);
 void writePending();
