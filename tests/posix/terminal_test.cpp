@@ -555,6 +555,7 @@ TEST(DecoderAtTerminal, BracketedPasteOfAMangle) {
       {"the end mark", start + "\x1b[201~", ""},
       {"more pasted text and a line end", start + "rm -rf x\r\x1b[201~", ""},
       {"a key typed after the paste", start + "\x1b[201~z", "z"},
+      {"no end mark, ever: the program does not wait for one", start, ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
