@@ -85,7 +85,11 @@ TEST(TerminalEnd, EverySignalThatEndsTheRunGivesTheTerminalBack) {
   for (const int signalNumber : signals) {
     for (const char* program : {TESKARO_PATH, UNTESKARO_PATH}) {
       SCOPED_TRACE(std::string(program) + " " + std::to_string(signalNumber));
-      TerminalJob job(program);
+      // Answered as xterm answers, so that the end, which reads every answer
+      // still due, has none to wait for.
+      JobOptions options;
+      options.answering = &kXterm;
+      TerminalJob job(program, options);
       ASSERT_TRUE(job.waitFor(": "));
       ASSERT_TRUE(job.waitForRaw(true));
       job.sendSignal(signalNumber);
