@@ -53,10 +53,6 @@ struct Sequence {
   bool answer() const {
     return introducer == Introducer::kCsi && final == 'c' && (marker == '>' || marker == '?');
   }
-  bool pasteMark() const {
-    return introducer == Introducer::kCsi && final == '~' && plain() &&
-           (parameters[0] == kPasteStart || parameters[0] == kPasteEnd);
-  }
 };
 
 class SequenceReader {
